@@ -1,0 +1,128 @@
+#include "TranscoderOutput.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace TranscoderOutput {
+
+QString decodeChunk(const QByteArray &chunk)
+{
+    return QString::fromLatin1(chunk);
+}
+
+std::optional<QString> getDuration(const QString &accumulated)
+{
+    static const QString marker = QStringLiteral("Duration:");
+    const qsizetype start = accumulated.indexOf(marker);
+    if (start < 0)
+        return std::nullopt;
+    // "Duration: HH:MM:SS.cc," is 22 characters; anything shorter may still be cut.
+    if (accumulated.size() - start <= 21)
+        return std::nullopt;
+    return parseDuration(accumulated.mid(start));
+}
+
+QString parseDuration(const QString &rest)
+{
+    qsizetype from = 0;
+    qsizetype i = 0;
+    for (; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (c == QLatin1Char(','))
+            break;
+        if (c == QLatin1Char(' '))
+            from = i + 1;
+    }
+    return rest.mid(from, i - from);
+}
+
+std::optional<double> clockSeconds(const QString &text)
+{
+    QString figure = text.trimmed();
+    bool negative = false;
+    if (figure.startsWith(QLatin1Char('-')) || figure.startsWith(QLatin1Char('+'))) {
+        negative = figure.startsWith(QLatin1Char('-'));
+        figure.remove(0, 1);
+    }
+    const QStringList fields = figure.split(QLatin1Char(':'));
+    if (fields.isEmpty() || fields.size() > 3)
+        return std::nullopt;
+    double seconds = 0.0;
+    for (const QString &field : fields) {
+        bool ok = false;
+        const double value = field.toDouble(&ok);
+        if (!ok || value < 0 || !std::isfinite(value))
+            return std::nullopt;
+        seconds = seconds * 60.0 + value;
+    }
+    return negative ? -seconds : seconds;
+}
+
+namespace {
+
+// Leading sign and digits of a figure, as a plain number reader takes them ("102.50" -> 102).
+double leadingNumber(const QString &figure, bool *hasDigits)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < figure.size() && (figure.at(i) == QLatin1Char('-') || figure.at(i) == QLatin1Char('+'))) {
+        negative = figure.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    double value = 0;
+    const qsizetype firstDigit = i;
+    for (; i < figure.size() && figure.at(i) >= QLatin1Char('0') && figure.at(i) <= QLatin1Char('9'); ++i)
+        value = value * 10 + (figure.at(i).unicode() - u'0');
+    *hasDigits = i > firstDigit;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<Progress> getTimeOrder(const QString &chunk)
+{
+    static const QString marker = QStringLiteral("time=");
+    const qsizetype start = chunk.indexOf(marker);
+    if (start < 0 || chunk.size() - start <= 10)
+        return std::nullopt;
+    const qsizetype figureStart = start + marker.size();
+    qsizetype figureEnd = figureStart;
+    while (figureEnd < chunk.size() && chunk.at(figureEnd) != QLatin1Char(' ')
+           && chunk.at(figureEnd) != QLatin1Char('\r') && chunk.at(figureEnd) != QLatin1Char('\n'))
+        ++figureEnd;
+    const QString figure = chunk.mid(figureStart, figureEnd - figureStart);
+
+    double seconds = 0.0;
+    if (figure.contains(QLatin1Char(':'))) {
+        seconds = clockSeconds(figure).value_or(0.0);
+    } else {
+        bool hasDigits = false;
+        seconds = leadingNumber(figure, &hasDigits);
+        // Keep the fraction of a plain figure when there is one.
+        if (const auto exact = clockSeconds(figure); exact && hasDigits)
+            seconds = *exact;
+    }
+    Progress progress;
+    progress.seconds = std::max(0.0, seconds);
+    progress.wholeSeconds = static_cast<int>(std::min(progress.seconds, 2147483647.0));
+    return progress;
+}
+
+double progressPercent(const Progress &progress, int timeValue, const QString &duration)
+{
+    double percent = 0.0;
+    if (timeValue > 0) {
+        percent = static_cast<double>(progress.wholeSeconds) / static_cast<double>(timeValue) * 100.0;
+    } else {
+        const double exact = clockSeconds(duration).value_or(0.0);
+        if (exact > 0.0)
+            percent = progress.seconds / exact * 100.0;
+    }
+    if (!std::isfinite(percent))
+        return 0.0;
+    return std::clamp(percent, 0.0, 100.0);
+}
+
+} // namespace TranscoderOutput

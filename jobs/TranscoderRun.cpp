@@ -1,0 +1,88 @@
+#include "TranscoderRun.h"
+
+TranscoderRun::TranscoderRun(QObject *parent)
+    : QObject(parent)
+{
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    connect(&m_process, &QProcess::readyReadStandardError, this, &TranscoderRun::readAvailable);
+    connect(&m_process, &QProcess::finished, this, &TranscoderRun::onFinished);
+    connect(&m_process, &QProcess::errorOccurred, this, &TranscoderRun::onError);
+}
+
+TranscoderRun::~TranscoderRun()
+{
+    // Nothing may outlive the window that started it. The signals are cut first, so a
+    // half-destroyed owner hears nothing of this end.
+    m_process.disconnect(this);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(1500)) {
+            m_process.kill();
+            m_process.waitForFinished(1500);
+        }
+    }
+}
+
+void TranscoderRun::start(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty()) {
+        // QProcess would report this too, but only after a trip through the event loop with
+        // an unhelpful message.
+        m_ended = true;
+        Outcome outcome;
+        outcome.errorString = QStringLiteral("no transcoder program was found");
+        QMetaObject::invokeMethod(this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
+        return;
+    }
+    m_process.start(program, arguments, QIODevice::ReadOnly);
+}
+
+void TranscoderRun::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_stopRequested = true;
+    m_process.terminate();
+}
+
+bool TranscoderRun::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+void TranscoderRun::readAvailable()
+{
+    const QByteArray bytes = m_process.readAllStandardError();
+    if (!bytes.isEmpty())
+        emit chunk(bytes);
+}
+
+void TranscoderRun::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_ended)
+        return;
+    // Whatever the process wrote last is examined before its end is judged.
+    readAvailable();
+    m_ended = true;
+    Outcome outcome;
+    outcome.started = true;
+    outcome.crashed = status == QProcess::CrashExit;
+    outcome.exitCode = exitCode;
+    outcome.stopRequested = m_stopRequested;
+    if (outcome.crashed)
+        outcome.errorString = m_process.errorString();
+    emit finished(outcome);
+}
+
+void TranscoderRun::onError(QProcess::ProcessError error)
+{
+    // A crash also brings finished(), which reports it; only a failed start comes alone.
+    if (error != QProcess::FailedToStart || m_ended)
+        return;
+    m_ended = true;
+    Outcome outcome;
+    outcome.errorString = m_process.errorString();
+    outcome.stopRequested = m_stopRequested;
+    emit finished(outcome);
+}

@@ -1,0 +1,117 @@
+#include "FileListModel.h"
+
+#include <algorithm>
+
+FileListModel::FileListModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{}
+
+const QStringList &FileListModel::columnKeys()
+{
+    static const QStringList keys{QStringLiteral("fileNameWithSuffix"),
+                                  QStringLiteral("purePath"),
+                                  QStringLiteral("duration"),
+                                  QStringLiteral("targetFormat"),
+                                  QStringLiteral("status")};
+    return keys;
+}
+
+int FileListModel::columnOf(const QString &key)
+{
+    return static_cast<int>(columnKeys().indexOf(key));
+}
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : size();
+}
+
+int FileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columnKeys().size());
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const MediumFile &entry = m_entries.at(index.row());
+    const QString &key = columnKeys().at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case RawValueRole:
+        return entry.value(key);
+    case Qt::ToolTipRole:
+        return entry.fullPath();
+    default:
+        return {};
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnKeys().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == RawValueRole)
+        return columnKeys().at(section);
+    if (role != Qt::DisplayRole)
+        return {};
+    static const QStringList titles{tr("File"), tr("Folder"), tr("Duration"), tr("Target"), tr("Status")};
+    return titles.value(section);
+}
+
+void FileListModel::append(const MediumFile &entry)
+{
+    const int row = size();
+    beginInsertRows({}, row, row);
+    m_entries.append(entry);
+    endInsertRows();
+}
+
+void FileListModel::removeEntries(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int row : std::as_const(rows)) {
+        if (row < 0 || row >= size())
+            continue;
+        beginRemoveRows({}, row, row);
+        m_entries.removeAt(row);
+        endRemoveRows();
+    }
+}
+
+void FileListModel::clear()
+{
+    if (m_entries.isEmpty())
+        return;
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+void FileListModel::setStatus(int row, const QString &status)
+{
+    setField(row, QStringLiteral("status"), status);
+}
+
+void FileListModel::setTargetFormat(int row, const QString &suffix)
+{
+    setField(row, QStringLiteral("targetFormat"), suffix);
+}
+
+void FileListModel::setField(int row, const QString &key, const QString &value)
+{
+    if (row < 0 || row >= size())
+        return;
+    MediumFile &entry = m_entries[row];
+    if (entry.value(key).toString() == value)
+        return;
+    if (key == QLatin1String("status"))
+        entry.setStatus(value);
+    else
+        entry.setTargetFormat(value);
+    const int column = columnOf(key);
+    if (column >= 0)
+        emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, RawValueRole});
+}

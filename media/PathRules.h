@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Path-string rules for the pieces of an input path, kept as plain text operations so that
+// they work the same for paths that no longer exist.
+namespace PathRules {
+
+// "/a/b/clip.avi" -> "/a/b"; "/clip.avi" -> "/"; "clip.avi" -> "".
+QString deletingLastPathComponent(const QString &path);
+// "/a/b/clip.avi" -> "clip.avi"; a trailing "/" is ignored.
+QString lastPathComponent(const QString &path);
+// Removes the last extension of the last component: "my.clip.avi" -> "my.clip". A name
+// without "." (or whose only "." leads it, as in ".profile") stays whole.
+QString deletingPathExtension(const QString &path);
+
+} // namespace PathRules

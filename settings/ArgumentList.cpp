@@ -1,0 +1,116 @@
+#include "ArgumentList.h"
+
+#include "ConverterDatabase.h"
+#include "MediumFile.h"
+#include "PathRules.h"
+#include "Preferences.h"
+
+namespace ArgumentList {
+
+QString getSuffix(const QString &title)
+{
+    const qsizetype dot = title.indexOf(QLatin1Char('.'));
+    const qsizetype paren = title.indexOf(QLatin1Char(')'));
+    if (dot < 0 || paren <= dot)
+        return {};
+    return title.mid(dot + 1, paren - dot - 1);
+}
+
+QString getTrueChannelInfo(const QString &channelTitle)
+{
+    const qsizetype paren = channelTitle.indexOf(QLatin1Char('('));
+    return paren < 0 ? channelTitle : channelTitle.left(paren);
+}
+
+QString FormatDateTime(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("'@'yyyy-MM-dd-HH-mm-ss"));
+}
+
+QString FormatDateTime()
+{
+    return FormatDateTime(QDateTime::currentDateTime());
+}
+
+QString outputPath(const QString &folder,
+                   const QString &fileNameWithSuffix,
+                   const QString &stamp,
+                   const QString &suffix)
+{
+    return folder + PathRules::deletingPathExtension(fileNameWithSuffix) + stamp
+           + QLatin1Char('.') + suffix;
+}
+
+QString uniquePath(const QString &path, const PathTaken &taken)
+{
+    if (!taken || !taken(path))
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool hasSuffix = dot > slash + 1;
+    const QString stem = hasSuffix ? path.left(dot) : path;
+    const QString suffix = hasSuffix ? path.mid(dot) : QString();
+    for (int counter = 2;; ++counter) {
+        const QString candidate = stem + QLatin1Char('_') + QString::number(counter) + suffix;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+Build build(const MediumFile &entry,
+            const ControlValues &controls,
+            const ConverterDatabase &database,
+            const QDateTime &now,
+            const PathTaken &taken)
+{
+    const QString &title = controls.formatTitle;
+    const QString suffix = getSuffix(title);
+    const QString output = uniquePath(outputPath(controls.outputFolder,
+                                                 entry.fileNameWithSuffix(),
+                                                 FormatDateTime(now),
+                                                 suffix),
+                                      taken);
+
+    QStringList preset = database.settingDictionary().value(title);
+    const bool video = preset.size() > 4;
+    while (preset.size() < (video ? 8 : 4))
+        preset.append(QString());
+    preset[1] = controls.audioBitRate;
+    preset[3] = controls.sampleRate;
+    if (video) {
+        preset[5] = controls.videoBitRate;
+        preset[6] = controls.frameRate;
+        preset[7] = controls.frameSize;
+    }
+    preset[2] = getTrueChannelInfo(controls.channelTitle);
+
+    Build result;
+    result.arguments = ConverterDatabase::formArguAry(preset);
+
+    // The store keeps the full channel title, and only frame sizes the size table knows:
+    // a typed custom size is remembered as the factory size.
+    preset[2] = controls.channelTitle;
+    if (video && ConverterDatabase::indexOfKey(preset[7], database.size()) < 0)
+        preset[7] = QStringLiteral("320*240");
+    result.storedPreset = preset;
+
+    result.arguments.insert(1, entry.fullPath());
+    result.arguments.append(output);
+    result.outputPath = output;
+    return result;
+}
+
+QStringList organizeArguments(const MediumFile &entry,
+                              const ControlValues &controls,
+                              const ConverterDatabase &database,
+                              const QDateTime &now,
+                              const PathTaken &taken)
+{
+    const Build result = build(entry, controls, database, now, taken);
+    Preferences &store = database.store();
+    store.setObject(controls.formatTitle, Preferences::SettingKey);
+    store.setObject(result.storedPreset, getSuffix(controls.formatTitle));
+    return result.arguments;
+}
+
+} // namespace ArgumentList

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class Preferences;
+
+// The settings model of one converter window: the ten format titles, the six value tables
+// the controls take their values from, the factory presets, and the snapshot of the stored
+// presets taken when the model is made (never refreshed afterwards).
+class ConverterDatabase
+{
+public:
+    using Tables = QMap<QString, QStringList>;
+
+    // Registers the factory defaults with the store, makes sure the default output folder
+    // exists, then builds the format list, the value tables and the preset snapshot.
+    explicit ConverterDatabase(Preferences &store);
+    ConverterDatabase();
+
+    // Creation steps, in the order the constructor runs them.
+    void initUDefault();
+    static QString createDefaultPath();
+    Tables initControllerDictionary();
+    Tables initPreSetting() const;
+
+    // The entry at position of the table under key; an empty (null) string when the key names
+    // no table or the position lies outside it.
+    QString index(int position, const QString &key) const;
+    // The snapshot preset of a format title; empty for any other string.
+    QStringList key(const QString &title) const;
+    // Position of the first element equal to key, -1 when there is none.
+    static int indexOfKey(const QString &key, const QStringList &list);
+    // The option names interleaved with a preset's values: 10 strings for an audio preset,
+    // 18 for a video one (more than four values).
+    static QStringList formArguAry(const QStringList &preset);
+
+    // The fixed vocabulary, shared by every window.
+    static const QStringList &formatTitles();
+    static QString defaultFormatTitle();
+    static bool isVideoIndex(int formatIndex) { return formatIndex >= 0 && formatIndex <= 6; }
+    // The factory preset stored under a format suffix; empty for an unknown suffix.
+    static QStringList factoryPreset(const QString &suffix);
+    // The suffixes in the order the snapshot reads them.
+    static const QStringList &suffixes();
+    // A format title for a stored "setting" value, the factory one when it names no format.
+    static QString validFormatTitle(const QVariant &stored);
+
+    const Tables &controllerDictionary() const { return m_controllerDictionary; }
+    const Tables &settingDictionary() const { return m_settingDictionary; }
+    const QStringList &settingArray() const { return m_settingArray; }
+    const QStringList &channels() const { return m_channels; }
+    const QStringList &fps() const { return m_fps; }
+    const QStringList &size() const { return m_size; }
+    const QStringList &abr() const { return m_abr; }
+    const QStringList &asr() const { return m_asr; }
+    const QStringList &vbr() const { return m_vbr; }
+
+    void setControllerDictionary(const Tables &value) { m_controllerDictionary = value; }
+    void setSettingDictionary(const Tables &value) { m_settingDictionary = value; }
+    void setSettingArray(const QStringList &value) { m_settingArray = value; }
+    void setChannels(const QStringList &value) { m_channels = value; }
+    void setFps(const QStringList &value) { m_fps = value; }
+    void setSize(const QStringList &value) { m_size = value; }
+    void setAbr(const QStringList &value) { m_abr = value; }
+    void setAsr(const QStringList &value) { m_asr = value; }
+    void setVbr(const QStringList &value) { m_vbr = value; }
+
+    Preferences &store() const { return *m_store; }
+
+private:
+    Preferences *m_store;
+    Tables m_controllerDictionary;
+    Tables m_settingDictionary;
+    QStringList m_settingArray;
+    QStringList m_channels;
+    QStringList m_fps;
+    QStringList m_size;
+    QStringList m_abr;
+    QStringList m_asr;
+    QStringList m_vbr;
+};

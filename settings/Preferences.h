@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// The per-user preferences store shared by every window: registered fallbacks kept in memory
+// for the run, stored values in an INI file under the user's XDG config folder.
+//
+// The file's place is worked out on every access from XDG_CONFIG_HOME (or HOME), so nothing
+// has to be set up in main() and a test that points those variables elsewhere never touches
+// the real user's file. setFileName() pins it to an explicit file instead.
+class Preferences
+{
+public:
+    // Every key the converter keeps.
+    static inline const QString PathKey = QStringLiteral("path");
+    static inline const QString SettingKey = QStringLiteral("setting");
+
+    Preferences() = default;
+    explicit Preferences(const QString &fileName);
+
+    // The store that all windows of this process share.
+    static Preferences &standard();
+
+    void registerDefaults(const QMap<QString, QVariant> &defaults);
+    // The stored value, else the registered fallback, else an invalid QVariant.
+    QVariant objectForKey(const QString &key) const;
+    void setObject(const QVariant &value, const QString &key);
+    void sync();
+
+    QString fileName() const;
+    void setFileName(const QString &fileName);
+    static QString defaultFileName();
+
+private:
+    QString m_fileName;
+    QMap<QString, QVariant> m_fallbacks;
+};
