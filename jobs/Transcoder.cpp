@@ -1,5 +1,7 @@
 #include "Transcoder.h"
 
+#include "CustomSize.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -40,8 +42,17 @@ QString frameRate(const QString &value)
     return value;
 }
 
+// A typed size is accepted when both numbers read as non-zero, even with text behind them
+// ("640*360abc"); ffmpeg gets just the numbers. Anything else is passed on for ffmpeg to refuse.
 QString frameSize(const QString &value)
 {
+    const QStringList parts = value.split(QLatin1Char('*'));
+    if (parts.size() == 2) {
+        const long long width = CustomSize::integerValue(parts.at(0));
+        const long long height = CustomSize::integerValue(parts.at(1));
+        if (width > 0 && height > 0)
+            return QString::number(width) + QLatin1Char('x') + QString::number(height);
+    }
     QString size = value.trimmed();
     size.replace(QLatin1Char('*'), QLatin1Char('x'));
     return size;
