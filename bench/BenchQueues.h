@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ArgumentList.h"
+#include "ConversionQueue.h"
+#include "ConverterDatabase.h"
+#include "FileListModel.h"
+#include "ProbeQueue.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+// A throwaway home for a benchmark run, so it never touches the real user's preferences or
+// creates MyVideo in the real home folder.
+inline void isolateHome(const QTemporaryDir &dir)
+{
+    qputenv("HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/.config")).toLocal8Bit());
+}
+
+// The controls of a window showing a format's factory preset, writing into folder.
+inline ControlValues factoryControls(const QString &formatTitle, const QString &folder)
+{
+    const QStringList preset = ConverterDatabase::factoryPreset(ArgumentList::getSuffix(formatTitle));
+    ControlValues values;
+    values.formatTitle = formatTitle;
+    values.outputFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    values.audioBitRate = preset.value(1);
+    values.channelTitle = preset.value(2);
+    values.sampleRate = preset.value(3);
+    values.videoBitRate = preset.value(5);
+    values.frameRate = preset.value(6);
+    values.frameSize = preset.value(7);
+    return values;
+}
+
+inline MediumFile entryFor(const QString &path, const QString &duration)
+{
+    MediumFile entry;
+    entry.fillName(path);
+    entry.fillTime(duration);
+    entry.setStatus(MediumFile::Ready);
+    return entry;
+}
+
+// Runs a whole conversion pass and returns when it has ended.
+inline void runPass(ConversionQueue &queue)
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(&queue, &ConversionQueue::passEnded, &loop, &QEventLoop::quit);
+    queue.run();
+    if (queue.isRunning())
+        loop.exec();
+    QObject::disconnect(connection);
+}
+
+inline void runProbePass(ProbeQueue &queue, const QStringList &paths)
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(&queue, &ProbeQueue::passEnded, &loop, &QEventLoop::quit);
+    queue.start(paths);
+    if (queue.isActive())
+        loop.exec();
+    QObject::disconnect(connection);
+}

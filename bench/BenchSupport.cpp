@@ -1,0 +1,88 @@
+#include "BenchSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace Bench {
+
+QString ffmpeg()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+QString standIn()
+{
+    return QStringLiteral(ZORVI_FAKE_FFMPEG);
+}
+
+bool runToEnd(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000))
+        return false;
+    process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool makeClip(const QString &path, double seconds, bool video)
+{
+    const QString duration = QString::number(seconds);
+    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration};
+    if (video) {
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("testsrc=size=320x240:rate=25:duration=") + duration
+             << QStringLiteral("-map") << QStringLiteral("1:v") << QStringLiteral("-map")
+             << QStringLiteral("0:a") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    }
+    args << QStringLiteral("-ac") << QStringLiteral("2") << path;
+    return runToEnd(ffmpeg(), args);
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+int option(const QStringList &arguments, const QString &name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0 || at + 1 >= arguments.size())
+        return fallback;
+    bool ok = false;
+    const int value = arguments.at(at + 1).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+LoopWatch::LoopWatch()
+{
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestNs = qMax(m_longestNs, now - m_last);
+        m_last = now;
+    });
+}
+
+void LoopWatch::start()
+{
+    m_clock.start();
+    m_last = 0;
+    m_longestNs = 0;
+    m_timer.start();
+}
+
+} // namespace Bench

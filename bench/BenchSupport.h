@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// Small helpers shared by the benchmark programs.
+namespace Bench {
+
+QString ffmpeg();
+QString standIn();  // the scripted stand-in transcoder built beside the tests
+// Runs a program to its end (benchmark set-up and the bare baselines); true on exit 0.
+bool runToEnd(const QString &program, const QStringList &arguments);
+// Generated media: a clip with video and sound, or a tone.
+bool makeClip(const QString &path, double seconds, bool video = true);
+// Resident memory of this process in kB.
+long residentKb();
+// Command-line "--name value" as an int, else the fallback.
+int option(const QStringList &arguments, const QString &name, int fallback);
+
+// Measures the longest stretch in which the event loop did not come round: a zero-interval
+// timer notes the gap since its previous tick.
+class LoopWatch : public QObject
+{
+public:
+    LoopWatch();
+    void start();
+    void stop() { m_timer.stop(); }
+    double longestGapMs() const { return m_longestNs / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longestNs = 0;
+};
+
+} // namespace Bench

@@ -1,0 +1,69 @@
+// Conversion overhead: N clips converted to MP4 through the conversion queue, against the same
+// translated argument lists run through plain ffmpeg processes one after another.
+#include "BenchQueues.h"
+#include "BenchSupport.h"
+#include "Transcoder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int count = Bench::option(app.arguments(), QStringLiteral("--clips"), 10);
+    const int seconds = Bench::option(app.arguments(), QStringLiteral("--seconds"), 10);
+    QTemporaryDir home;
+    isolateHome(home);
+    const QString program = Bench::ffmpeg();
+    if (program.isEmpty()) {
+        std::fprintf(stderr, "ffmpeg not found\n");
+        return 1;
+    }
+    QDir(home.path()).mkpath(QStringLiteral("in"));
+    QDir(home.path()).mkpath(QStringLiteral("queue"));
+    QDir(home.path()).mkpath(QStringLiteral("bare"));
+
+    ConverterDatabase database;
+    FileListModel model;
+    for (int i = 0; i < count; ++i) {
+        const QString clip = home.path() + QStringLiteral("/in/clip%1.avi").arg(i);
+        if (!Bench::makeClip(clip, seconds)) {
+            std::fprintf(stderr, "could not make %s\n", qPrintable(clip));
+            return 1;
+        }
+        model.append(entryFor(clip, QStringLiteral("00:00:%1.00").arg(seconds, 2, 10, QLatin1Char('0'))));
+    }
+    const QString mp4 = ConverterDatabase::formatTitles().at(6);
+
+    // The bare transcoder: the very lists the queue would launch, one process after another.
+    QElapsedTimer clock;
+    clock.start();
+    for (const MediumFile &entry : model.entries()) {
+        const auto build = ArgumentList::build(entry, factoryControls(mp4, home.path() + QStringLiteral("/bare")),
+                                               database, QDateTime::currentDateTime());
+        Bench::runToEnd(program, Transcoder::translateForLaunch(build.arguments));
+    }
+    const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+
+    ConversionQueue queue(&model);
+    queue.setTranscoder(program);
+    const QString queueFolder = home.path() + QStringLiteral("/queue");
+    queue.setArgumentProvider([&](const MediumFile &entry) {
+        return ArgumentList::build(entry, factoryControls(mp4, queueFolder), database,
+                                   QDateTime::currentDateTime(), queue.outputTakenPredicate())
+            .arguments;
+    });
+    clock.restart();
+    runPass(queue);
+    const double queueMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+
+    int finished = 0;
+    for (const MediumFile &entry : model.entries())
+        finished += entry.status() == MediumFile::Finished;
+    std::printf("conversion overhead: %d clips x %d s to MP4\n", count, seconds);
+    std::printf("  bare ffmpeg      %10.1f ms\n", bareMs);
+    std::printf("  conversion queue %10.1f ms (%d of %d finished)\n", queueMs, finished, count);
+    std::printf("  ratio            %10.3f (goal: at most 1.02)\n", queueMs / bareMs);
+    return finished == count ? 0 : 1;
+}
