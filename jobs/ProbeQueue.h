@@ -1,10 +1,12 @@
 #pragma once
 
+#include "TranscoderRun.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
-class TranscoderRun;
+#include <optional>
 
 // The probe pass: runs the transcoder with only "-i PATH" for each chosen file, strictly one
 // after another, and cuts each file's duration out of what it prints on standard error.
@@ -43,9 +45,11 @@ signals:
 private:
     void startTask(const QString &path);
     void readChunk(TranscoderRun *run, const QByteArray &bytes);
-    void runEnded(TranscoderRun *run);
-    void finishCurrent();
+    void runEnded(TranscoderRun *run, const TranscoderRun::Outcome &outcome);
+    // Ends the current file's probe with its duration, or without one (nothing usable came).
+    void finishCurrent(const std::optional<QString> &duration);
     void next();
+    void endPass();
 
     QString m_program;
     QStringList m_filesOpened;
@@ -54,4 +58,7 @@ private:
     QString m_stdErrorContext;
     QPointer<TranscoderRun> m_current;
     bool m_active = false;
+    // Bumped by every start() and abandon(): a handler that let a receiver run (a modal alert)
+    // checks it to learn whether its pass is still the one under way.
+    quint64 m_generation = 0;
 };
