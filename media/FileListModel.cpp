@@ -33,6 +33,9 @@ int FileListModel::columnCount(const QModelIndex &parent) const
 
 QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
+    // Views ask with invalid indexes as a matter of course; that is no misuse worth a warning.
+    if (!index.isValid())
+        return {};
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const MediumFile &entry = m_entries.at(index.row());
@@ -56,7 +59,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return columnKeys().at(section);
     if (role != Qt::DisplayRole)
         return {};
-    static const QStringList titles{tr("File"), tr("Folder"), tr("Duration"), tr("Target"), tr("Status")};
+    static const QStringList titles{
+            tr("File"), tr("Folder"), tr("Duration"), tr("Target"), tr("Status")};
     return titles.value(section);
 }
 
