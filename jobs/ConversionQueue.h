@@ -38,8 +38,8 @@ public:
     // Asks the running process to end; its end then ends the pass. Never blocks.
     void stop();
 
-    bool isRunning() const { return m_beRunning; }  // a pass is under way
-    int taskOrder() const { return m_taskOrder; }   // the entry being converted
+    bool isRunning() const { return m_beRunning; } // a pass is under way
+    int taskOrder() const { return m_taskOrder; }  // the entry being converted
     int taskNumber() const { return m_taskNumber; }
 
     // True when an output path may not be used: a file (or this program's temporary file for
@@ -51,17 +51,28 @@ public:
 
 signals:
     void entryStarted(int row);
-    void progressChanged(double percent);  // 0 to 100; back to 0 after every entry
+    void progressChanged(double percent); // 0 to 100; back to 0 after every entry
     void alert(const QString &title, const QString &message);
     void entryEnded(int row, const QString &status);
     void passEnded();
 
 private:
+    // What the end of one run means for its entry.
+    struct Verdict
+    {
+        QString status;
+        QString alertMessage; // empty: no alert
+    };
+
     void startTask2(int row);
     void readChunk(TranscoderRun *run, const QByteArray &bytes);
     void endAndNext(TranscoderRun *run, const TranscoderRun::Outcome &outcome);
+    Verdict judge(const TranscoderRun::Outcome &outcome);
+    bool placeOutput();
+    void removePartial();
+    void endPass();
 
-    FileListModel *m_model;
+    QPointer<FileListModel> m_model;
     QString m_program;
     ArgumentProvider m_provider;
     QPointer<TranscoderRun> m_task;
@@ -73,4 +84,7 @@ private:
     bool m_hasATimeOrder = false;
     bool m_beRunning = false;
     bool m_forceStop = false;
+    // Bumped by every run() and pass end: a handler that let a receiver run (a modal alert)
+    // checks it to learn whether its pass is still the one under way.
+    quint64 m_generation = 0;
 };

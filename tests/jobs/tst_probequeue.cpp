@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -70,6 +71,7 @@ private slots:
 
     void threeFilesWithTheMiddleOneNotAvailable();
     void durationSplitOverChunksIsFoundBeforeTheProbeEnds();
+    void anAlertHoldsThePass();
     void endOfStream_data();
     void endOfStream();
     void startDuringAPassLeavesTheOldPassSilent();
@@ -166,6 +168,41 @@ void TestProbeQueue::durationSplitOverChunksIsFoundBeforeTheProbeEnds()
     QVERIFY(processAlive(pid));
     queue.reset();
     QVERIFY(!processAlive(pid));
+}
+
+void TestProbeQueue::anAlertHoldsThePass()
+{
+    // The window answers an alert with a modal dialog: events keep flowing (here the probe
+    // that caused it goes on writing and ends) while the pass itself must wait.
+    const QString first
+            = scripted(QStringLiteral("first.m2v"),
+                       {QStringLiteral("write   Duration: N/A, bitrate: N/A\\n"),
+                        QStringLiteral("sleep 50"),
+                        QStringLiteral("write   Duration: 00:00:09.00, start: 0.000000\\n"),
+                        QStringLiteral("exit 1")});
+    const QString second
+            = scripted(QStringLiteral("second.avi"),
+                       {QStringLiteral("write   Duration: 00:00:01.00, start: 0.000000\\n"),
+                        QStringLiteral("exit 1")});
+    ProbeQueue queue;
+    queue.setTranscoder(TestSupport::fakeTranscoder());
+    ProbeLog log(queue);
+    bool secondProbedDuringAlert = true;
+    QObject context;
+    connect(&queue, &ProbeQueue::alert, &context, [&] {
+        QEventLoop modal;
+        QTimer::singleShot(400, &modal, &QEventLoop::quit);
+        modal.exec();
+        secondProbedDuringAlert = !TestSupport::recordedCalls(second).isEmpty();
+    });
+    QSignalSpy ended(&queue, &ProbeQueue::passEnded);
+    queue.start({first, second});
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!secondProbedDuringAlert);
+    QCOMPARE(log.events,
+             QStringList({noDuration.arg(first),
+                          found.arg(second, QStringLiteral("00:00:01.00")),
+                          QStringLiteral("end")}));
 }
 
 void TestProbeQueue::endOfStream_data()
