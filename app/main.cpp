@@ -1,11 +1,9 @@
+#include "DocumentList.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zorvi Video Converter"));
-    window.show();
-    return app.exec();
+    return DocumentList::exec();
 }

@@ -1,0 +1,129 @@
+#include "DocumentList.h"
+
+#include "MyDocument.h"
+#include "zul_menuctrl.h"
+#include "zul_winctrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+DocumentList::DocumentList(QObject *parent)
+    : QObject(parent)
+    , m_menuctrl(new zul_menuctrl(this))
+{}
+
+DocumentList::~DocumentList()
+{
+    // Windows and their transcoders end here, in order, before anything else goes.
+    const QList<MyDocument *> documents = findChildren<MyDocument *>(Qt::FindDirectChildrenOnly);
+    m_documents.clear();
+    qDeleteAll(documents);
+}
+
+MyDocument *DocumentList::newDocument()
+{
+    return adopt(new MyDocument(this));
+}
+
+MyDocument *DocumentList::openDocument()
+{
+    auto *document = new MyDocument(this);
+    document->readFromData(QByteArray(), QString(), nullptr);
+    return adopt(document);
+}
+
+MyDocument *DocumentList::adopt(MyDocument *document)
+{
+    document->makeWindowControllers();
+    m_documents.append(document);
+    connect(document->mainwinctrl(), &zul_winctrl::windowClosed, this, [this, document] {
+        closeDocument(document);
+    });
+    installMenus(document);
+    document->showWindows();
+    return document;
+}
+
+bool DocumentList::saveDocument(MyDocument *document)
+{
+    return document && document->save();
+}
+
+void DocumentList::closeDocument(MyDocument *document)
+{
+    if (!m_documents.removeOne(document))
+        return;
+    // Closing reaches here again through windowClosed; the document is off the list by then.
+    document->mainwinctrl()->window()->close();
+    emit documentClosed(document);
+    // Not at once: this may run inside one of the window's own menu actions.
+    document->deleteLater();
+}
+
+void DocumentList::quit()
+{
+    const QList<MyDocument *> documents = m_documents;
+    for (MyDocument *document : documents)
+        closeDocument(document);
+    QCoreApplication::quit();
+}
+
+void DocumentList::installMenus(MyDocument *document)
+{
+    QMainWindow *window = document->mainwinctrl()->window();
+    QMenuBar *bar = window->menuBar();
+
+    QMenu *file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("menu_file"));
+    auto addAction
+            = [](QMenu *menu, const QString &name, const QString &text, const QKeySequence &keys) {
+                  QAction *action = menu->addAction(text);
+                  action->setObjectName(name);
+                  action->setShortcut(keys);
+                  // Shortcuts belong to their own window: each window carries the same menu.
+                  action->setShortcutContext(Qt::WindowShortcut);
+                  return action;
+              };
+    connect(addAction(file, QStringLiteral("action_new"), tr("&New"), QKeySequence::New),
+            &QAction::triggered,
+            this,
+            &DocumentList::newDocument);
+    connect(addAction(file, QStringLiteral("action_open"), tr("&Open…"), QKeySequence::Open),
+            &QAction::triggered,
+            this,
+            &DocumentList::openDocument);
+    file->addSeparator();
+    connect(addAction(file, QStringLiteral("action_save"), tr("&Save"), QKeySequence::Save),
+            &QAction::triggered,
+            document,
+            [this, document] { saveDocument(document); });
+    connect(addAction(file, QStringLiteral("action_close"), tr("&Close"), QKeySequence::Close),
+            &QAction::triggered,
+            document,
+            [this, document] { closeDocument(document); });
+    file->addSeparator();
+    connect(addAction(file, QStringLiteral("action_quit"), tr("&Quit"), QKeySequence::Quit),
+            &QAction::triggered,
+            this,
+            &DocumentList::quit);
+
+    QMenu *help = bar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("menu_help"));
+    connect(addAction(help,
+                      QStringLiteral("action_help"),
+                      tr("Zorvi Video Converter &User Guide"),
+                      QKeySequence::HelpContents),
+            &QAction::triggered,
+            m_menuctrl,
+            &zul_menuctrl::help);
+}
+
+int DocumentList::exec()
+{
+    // Leaving this scope ends every window that is still open, and its transcoders.
+    DocumentList documents;
+    documents.newDocument();
+    return QApplication::exec();
+}

@@ -1,0 +1,57 @@
+#include "zul_menuctrl.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+// A static library's resources are only linked in when something asks for them.
+static void initGuideResource()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+zul_menuctrl::zul_menuctrl(QObject *parent)
+    : QObject(parent)
+{
+    initGuideResource();
+}
+
+zul_menuctrl::~zul_menuctrl() = default;
+
+void zul_menuctrl::help()
+{
+    openHelpLink();
+}
+
+bool zul_menuctrl::openHelpLink()
+{
+    const QUrl url = guideUrl();
+    if (url.isEmpty())
+        return false;
+    // Qt starts the browser as a detached process; nothing waits for it.
+    return QDesktopServices::openUrl(url);
+}
+
+QUrl zul_menuctrl::guideUrl()
+{
+    if (QCoreApplication::instance()) {
+        const QFileInfo beside(QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/resources/guide.html"));
+        if (beside.isFile())
+            return QUrl::fromLocalFile(beside.absoluteFilePath());
+    }
+    // A browser cannot read the program's resources: give it a copy of its own, kept for as
+    // long as the program runs.
+    if (!m_extracted) {
+        auto dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid())
+            return {};
+        const QString copy = dir->filePath(QStringLiteral("guide.html"));
+        if (!QFile::copy(QStringLiteral(":/zorvi/guide.html"), copy))
+            return {};
+        m_extracted = std::move(dir);
+    }
+    return QUrl::fromLocalFile(m_extracted->filePath(QStringLiteral("guide.html")));
+}

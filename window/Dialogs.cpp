@@ -1,0 +1,95 @@
+#include "Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+Dialogs *installed = nullptr;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Dialogs", text);
+}
+
+} // namespace
+
+Dialogs::~Dialogs() = default;
+
+const QStringList &Dialogs::inputExtensions()
+{
+    static const QStringList extensions{
+            QStringLiteral("mpg"),  QStringLiteral("mlv"), QStringLiteral("mpe"),
+            QStringLiteral("mpeg"), QStringLiteral("dat"), QStringLiteral("m2v"),
+            QStringLiteral("vob"),  QStringLiteral("tp"),  QStringLiteral("ts"),
+            QStringLiteral("avi"),  QStringLiteral("mov"), QStringLiteral("asf"),
+            QStringLiteral("mp4"),  QStringLiteral("wmv"), QStringLiteral("rm"),
+            QStringLiteral("ra"),   QStringLiteral("ram"), QStringLiteral("rmvb"),
+            QStringLiteral("swf"),  QStringLiteral("flv"), QStringLiteral("qt"),
+            QStringLiteral("mov"),  QStringLiteral("asf"), QStringLiteral("3gp"),
+            QStringLiteral("mp3"),  QStringLiteral("aac"), QStringLiteral("wma"),
+            QStringLiteral("vob"),  QStringLiteral("dat"), QStringLiteral("wav")};
+    return extensions;
+}
+
+QStringList Dialogs::fileFilters()
+{
+    QStringList patterns;
+    for (const QString &extension : inputExtensions()) {
+        const QString pattern = QStringLiteral("*.") + extension;
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return {tr("Audio and video files") + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                    + QLatin1Char(')'),
+            tr("All files") + QStringLiteral(" (*)")};
+}
+
+Dialogs &Dialogs::current()
+{
+    static QtDialogs standard;
+    return installed ? *installed : standard;
+}
+
+void Dialogs::install(Dialogs *dialogs)
+{
+    installed = dialogs;
+}
+
+QStringList QtDialogs::chooseFiles(QWidget *parent)
+{
+    QFileDialog dialog(parent, tr("Add Files"), QDir::homePath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(fileFilters());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtDialogs::chooseFolder(QWidget *parent)
+{
+    return QFileDialog::getExistingDirectory(parent,
+                                             tr("Choose the Output Folder"),
+                                             QDir::homePath(),
+                                             QFileDialog::ShowDirsOnly
+                                                     | QFileDialog::DontUseNativeDialog);
+}
+
+void QtDialogs::alert(QWidget *parent, const QString &title, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
+    box.setDefaultButton(box.addButton(QStringLiteral("Okey"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
+bool QtDialogs::openExternally(const QString &folder)
+{
+    // Handed over as one argument, never through a shell: any folder name is safe.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {folder});
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Everything the converter window asks of the user or of the desktop: file and folder
+// pickers, alerts, and showing a folder in the file manager. The window only talks to this
+// interface, so tests can script the answers; the default is Qt's own widget dialogs.
+class Dialogs
+{
+public:
+    virtual ~Dialogs();
+
+    // Full paths of the files picked, in the picker's order; empty when cancelled.
+    virtual QStringList chooseFiles(QWidget *parent) = 0;
+    // The chosen folder; empty when cancelled.
+    virtual QString chooseFolder(QWidget *parent) = 0;
+    // A modal message with the single button "Okey". Returns once it has been dismissed, so
+    // whoever raised it waits for the user.
+    virtual void alert(QWidget *parent, const QString &title, const QString &message) = 0;
+    // Shows a folder in the desktop's file manager and returns at once; a failed launch is
+    // not reported to the user.
+    virtual bool openExternally(const QString &folder) = 0;
+
+    // The input types offered by the file picker, in their order (repeats included).
+    static const QStringList &inputExtensions();
+    // The picker's filters: the input types, then every file.
+    static QStringList fileFilters();
+
+    // The dialogs every window uses unless it was given its own.
+    static Dialogs &current();
+    // Replaces them; nullptr brings back Qt's dialogs. The caller keeps ownership.
+    static void install(Dialogs *dialogs);
+};
+
+// Qt's own widget dialogs (never the platform's native ones, which tests cannot drive) and
+// xdg-open for folders.
+class QtDialogs final : public Dialogs
+{
+public:
+    QStringList chooseFiles(QWidget *parent) override;
+    QString chooseFolder(QWidget *parent) override;
+    void alert(QWidget *parent, const QString &title, const QString &message) override;
+    bool openExternally(const QString &folder) override;
+};

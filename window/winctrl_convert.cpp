@@ -1,0 +1,138 @@
+// zul_winctrl: adding files (the probe pass), converting the list (the conversion pass) and
+// the argument list each conversion is started with.
+
+#include "zul_winctrl.h"
+
+#include "ArgumentList.h"
+#include "ConversionQueue.h"
+#include "ConverterDatabase.h"
+#include "Dialogs.h"
+#include "FileListModel.h"
+#include "MediumFile.h"
+#include "ProbeQueue.h"
+#include "ui_MyDocument.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+void zul_winctrl::connectPasses()
+{
+    connect(m_probe.get(), &ProbeQueue::durationFound, this, &zul_winctrl::addDatasourceItem);
+    connect(m_probe.get(), &ProbeQueue::alert, this, &zul_winctrl::alert);
+    connect(m_conversion.get(), &ConversionQueue::alert, this, &zul_winctrl::alert);
+    connect(m_conversion.get(), &ConversionQueue::progressChanged, this, [this](double percent) {
+        m_ui->indicator->setValue(qRound(qBound(0.0, percent, 100.0)));
+    });
+    connect(m_conversion.get(), &ConversionQueue::passEnded, this, &zul_winctrl::passEnded);
+}
+
+void zul_winctrl::setExecPath(const QString &path)
+{
+    m_execPath = path;
+    m_probe->setTranscoder(path);
+    m_conversion->setTranscoder(path);
+}
+
+void zul_winctrl::add()
+{
+    // The list stays fixed while it is being converted (Add is off then).
+    if (m_conversion->isRunning())
+        return;
+    m_beRunning = 0;
+    const QStringList paths = dialogs().chooseFiles(m_window.get());
+    if (paths.isEmpty())
+        return;
+    // A pass still under way is abandoned: it adds nothing more.
+    m_probe->start(paths);
+}
+
+void zul_winctrl::addDatasourceItem(const QString &path, const QString &duration)
+{
+    MediumFile entry;
+    entry.fillTime(duration);
+    entry.fillName(path);
+    entry.setStatus(MediumFile::Ready);
+    entry.setTargetFormat(getSuffix(m_ui->ppbtn_setting->currentText()));
+    m_datasource->append(entry);
+    m_ui->btn_clr->setEnabled(true);
+    m_ui->btn_run->setEnabled(true);
+}
+
+void zul_winctrl::run()
+{
+    if (m_conversion->isRunning() || m_datasource->isEmpty())
+        return;
+    // The conversion takes over from a probe pass still under way.
+    if (m_probe->isActive())
+        m_probe->abandon();
+    m_forceStop = 0;
+    m_conversion->run();
+    // A pass that could not begin, or ended at once, has already set the buttons back.
+    if (!m_conversion->isRunning())
+        return;
+    m_beRunning = 1;
+    m_ui->btn_run->setEnabled(false);
+    m_ui->btn_add->setEnabled(false);
+    m_ui->btn_rem->setEnabled(false);
+    m_ui->btn_clr->setEnabled(false);
+    m_ui->btn_stop->setEnabled(true);
+}
+
+void zul_winctrl::stop()
+{
+    if (!m_conversion->isRunning())
+        return;
+    m_forceStop = 1;
+    // Returns at once; the end of the process ends the pass.
+    m_conversion->stop();
+}
+
+void zul_winctrl::passEnded()
+{
+    m_beRunning = 0;
+    m_forceStop = 0;
+    m_ui->indicator->setValue(0);
+    m_ui->btn_run->setEnabled(!m_datasource->isEmpty());
+    m_ui->btn_add->setEnabled(true);
+    m_ui->btn_rem->setEnabled(m_ui->tableView->selectionModel()->hasSelection());
+    m_ui->btn_clr->setEnabled(!m_datasource->isEmpty());
+    m_ui->btn_stop->setEnabled(false);
+}
+
+ControlValues zul_winctrl::controlValues() const
+{
+    ControlValues values;
+    values.formatTitle = m_ui->ppbtn_setting->currentText();
+    values.outputFolder = m_ui->txt_save->text();
+    values.audioBitRate = m_ui->txt_abr->text();
+    values.sampleRate = m_ui->txt_asr->text();
+    values.videoBitRate = m_ui->txt_vbr->text();
+    values.channelTitle = m_ui->ppbtn_channel->currentText();
+    values.frameRate = m_ui->ppbtn_fps->currentText();
+    values.frameSize = m_ui->ppbtn_size->currentText();
+    return values;
+}
+
+QStringList zul_winctrl::organizeArguments(const MediumFile &entry)
+{
+    return ArgumentList::organizeArguments(entry,
+                                           controlValues(),
+                                           *m_database,
+                                           QDateTime::currentDateTime(),
+                                           m_conversion->outputTakenPredicate());
+}
+
+QString zul_winctrl::getSuffix(const QString &title)
+{
+    return ArgumentList::getSuffix(title);
+}
+
+QString zul_winctrl::getTrueChannelInfo(const QString &channelTitle)
+{
+    return ArgumentList::getTrueChannelInfo(channelTitle);
+}
+
+QString zul_winctrl::FormatDateTime()
+{
+    return ArgumentList::FormatDateTime();
+}

@@ -1,0 +1,251 @@
+// zul_winctrl: start-up of the controls, the format menu and the parameter controls, the
+// custom size dialog and the output folder.
+
+#include "zul_winctrl.h"
+
+#include "ArgumentList.h"
+#include "ConversionQueue.h"
+#include "ConverterDatabase.h"
+#include "Dialogs.h"
+#include "FileListModel.h"
+#include "Preferences.h"
+#include "ui_MyDocument.h"
+#include "ui_SizeDialog.h"
+
+#include <QMainWindow>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString AbrKey = QStringLiteral("abr");
+const QString AsrKey = QStringLiteral("asr");
+const QString VbrKey = QStringLiteral("vbr");
+
+// The preset every format's parameters fall back on. The factory presets share their
+// parameter values (only the codecs differ), so the default format's one serves them all.
+QString factoryValue(int position)
+{
+    return ConverterDatabase::factoryPreset(
+                   ArgumentList::getSuffix(ConverterDatabase::defaultFormatTitle()))
+            .value(position);
+}
+
+// Where a preset value stands in its table. A value the table lacks can only come from a
+// preferences file edited by hand; the control then shows the factory value rather than an
+// impossible position.
+int positionIn(const QStringList &table, const QString &value, int presetPosition)
+{
+    int position = ConverterDatabase::indexOfKey(value, table);
+    if (position < 0)
+        position = ConverterDatabase::indexOfKey(factoryValue(presetPosition), table);
+    return position < 0 ? 0 : position;
+}
+
+// The integer a number reader takes from the front of a text: blanks skipped, an optional
+// sign, the leading decimal digits. Only whether it is zero matters here, so no overflow.
+bool leadingIntegerIsZero(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+        if (text.at(i) != QLatin1Char('0'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void zul_winctrl::connectSettingControls()
+{
+    // activated() only: choosing a format by code (start-up) must not retarget the list.
+    connect(m_ui->ppbtn_setting, &QComboBox::activated, this, &zul_winctrl::getSetting);
+    connect(m_ui->ppbtn_size, &QComboBox::activated, this, &zul_winctrl::getSize);
+    // Each slider's position reaches its field before the slider's action reads it.
+    connect(m_ui->sld_abr, &QSlider::valueChanged, this, [this](int value) {
+        setAbr(value);
+        getAbr();
+    });
+    connect(m_ui->sld_asr, &QSlider::valueChanged, this, [this](int value) {
+        setAsr(value);
+        getAsr();
+    });
+    connect(m_ui->sld_vbr, &QSlider::valueChanged, this, [this](int value) {
+        setVbr(value);
+        getVbr();
+    });
+    connect(m_sizeUi->btn_acceptSize, &QPushButton::clicked, this, &zul_winctrl::acceptSize);
+    connect(m_sizeUi->btn_declineSize, &QPushButton::clicked, this, &zul_winctrl::declineSize);
+    // Escape and the close control end the dialog the way its Cancel button does.
+    connect(m_sizeWin, &QDialog::rejected, this, &zul_winctrl::declineSize);
+}
+
+void zul_winctrl::initController()
+{
+    Preferences &store = m_database->store();
+    m_ui->txt_save->setText(store.objectForKey(Preferences::PathKey).toString());
+    // A "setting" that names no format (a hand-edited file) shows the default format.
+    const QString title
+            = ConverterDatabase::validFormatTitle(store.objectForKey(Preferences::SettingKey));
+    m_ui->ppbtn_setting->setCurrentIndex(
+            ConverterDatabase::indexOfKey(title, m_database->settingArray()));
+    displayControllers(title);
+}
+
+void zul_winctrl::getSetting()
+{
+    displayControllers(m_ui->ppbtn_setting->currentText());
+    displayTargetFormat(m_ui->ppbtn_setting->currentText());
+}
+
+void zul_winctrl::displayControllers(const QString &title)
+{
+    setControllersBySetting(m_database->key(title));
+    const bool video = ConverterDatabase::isVideoIndex(
+            ConverterDatabase::indexOfKey(title, m_database->settingArray()));
+    m_ui->sld_abr->setEnabled(true);
+    m_ui->ppbtn_channel->setEnabled(true);
+    m_ui->ppbtn_fps->setEnabled(video);
+    m_ui->ppbtn_size->setEnabled(video);
+    m_ui->sld_asr->setEnabled(true);
+    m_ui->sld_vbr->setEnabled(video);
+}
+
+void zul_winctrl::setControllersBySetting(const QStringList &preset)
+{
+    const ConverterDatabase &db = *m_database;
+    // The positions set here are shown directly; the sliders' own signals would only repeat it.
+    const QSignalBlocker abrBlocker(m_ui->sld_abr);
+    const QSignalBlocker asrBlocker(m_ui->sld_asr);
+    const QSignalBlocker vbrBlocker(m_ui->sld_vbr);
+
+    const int a = positionIn(db.abr(), preset.value(1), 1);
+    m_ui->sld_abr->setValue(a);
+    setAbr(a);
+    m_ui->txt_abr->setText(db.index(a, AbrKey));
+
+    m_ui->ppbtn_channel->setCurrentIndex(positionIn(db.channels(), preset.value(2), 2));
+
+    const int s = positionIn(db.asr(), preset.value(3), 3);
+    m_ui->sld_asr->setValue(s);
+    setAsr(s);
+    m_ui->txt_asr->setText(db.index(s, AsrKey));
+
+    if (preset.size() > 4) {
+        const int v = positionIn(db.vbr(), preset.value(5), 5);
+        m_ui->sld_vbr->setValue(v);
+        setVbr(v);
+        m_ui->txt_vbr->setText(db.index(v, VbrKey));
+
+        m_ui->ppbtn_fps->setCurrentIndex(positionIn(db.fps(), preset.value(6), 6));
+
+        // Sizes are found by title: typed custom sizes sit between the table's entries in
+        // this menu. "Custom Size" itself is never a size.
+        QString size = preset.value(7);
+        if (size == CustomSizeTitle || ConverterDatabase::indexOfKey(size, db.size()) < 0)
+            size = factoryValue(7);
+        m_ui->ppbtn_size->setCurrentIndex(qMax(1, m_ui->ppbtn_size->findText(size)));
+    } else {
+        // An audio-only format: no frame rate, no size, no video bit rate.
+        m_ui->ppbtn_fps->setCurrentIndex(-1);
+        m_ui->ppbtn_size->setCurrentIndex(-1);
+        m_ui->sld_vbr->setValue(0);
+        setVbr(0);
+        m_ui->txt_vbr->setText(QString());
+    }
+}
+
+void zul_winctrl::displayTargetFormat(const QString &title)
+{
+    const QString suffix = getSuffix(title);
+    // During a pass the entry being converted, and those done, keep the format they had.
+    const int first = m_beRunning ? m_conversion->taskOrder() + 1 : 0;
+    for (int row = qMax(0, first); row < m_datasource->size(); ++row)
+        m_datasource->setTargetFormat(row, suffix);
+}
+
+void zul_winctrl::showSlider(double position, const QString &key, QLineEdit *field)
+{
+    field->setText(m_database->index(static_cast<int>(position), key));
+}
+
+void zul_winctrl::getAbr()
+{
+    showSlider(m_abr, AbrKey, m_ui->txt_abr);
+}
+
+void zul_winctrl::getAsr()
+{
+    showSlider(m_asr, AsrKey, m_ui->txt_asr);
+}
+
+void zul_winctrl::getVbr()
+{
+    showSlider(m_vbr, VbrKey, m_ui->txt_vbr);
+}
+
+void zul_winctrl::getSize()
+{
+    if (m_ui->ppbtn_size->currentText() != CustomSizeTitle)
+        return;
+    m_sizeUi->txt_customeSize->clear();
+    m_sizeUi->txt_customeSize->setFocus();
+    // Modal to this window; accept or decline ends it.
+    m_sizeWin->open();
+}
+
+void zul_winctrl::acceptSize()
+{
+    const QString text = m_sizeUi->txt_customeSize->text();
+    if (parseCustomeSize(text)) {
+        m_ui->ppbtn_size->insertItem(1, text);
+        m_ui->ppbtn_size->setCurrentIndex(1);
+        m_sizeUi->txt_customeSize->clear();
+        m_sizeWin->accept();
+        return;
+    }
+    alert(QStringLiteral("Wrong!"),
+          QStringLiteral("Invalid Size! Please type into a correct size!"));
+    m_ui->ppbtn_size->setCurrentIndex(1);
+    m_sizeUi->txt_customeSize->clear();
+}
+
+void zul_winctrl::declineSize()
+{
+    m_sizeUi->txt_customeSize->clear();
+    m_ui->ppbtn_size->setCurrentIndex(1);
+    // Reached again through rejected() when the dialog closes; by then it is hidden.
+    if (m_sizeWin->isVisible())
+        m_sizeWin->reject();
+}
+
+bool zul_winctrl::parseCustomeSize(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QStringList parts = text.split(QLatin1Char('*'));
+    if (parts.size() != 2)
+        return false;
+    return !leadingIntegerIsZero(parts.at(0)) && !leadingIntegerIsZero(parts.at(1));
+}
+
+void zul_winctrl::browse()
+{
+    QString folder = dialogs().chooseFolder(m_window.get());
+    if (folder.isEmpty())
+        return;
+    // Output names are appended straight to the folder text: exactly one "/" at its end.
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    folder += QLatin1Char('/');
+    m_ui->txt_save->setText(folder);
+    m_database->store().setObject(folder, Preferences::PathKey);
+}
+
+void zul_winctrl::open()
+{
+    dialogs().openExternally(m_ui->txt_save->text());
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ConversionQueue;
+class ConverterDatabase;
+class Dialogs;
+class FileListModel;
+class MediumFile;
+class ProbeQueue;
+class QDialog;
+class QLineEdit;
+class QMainWindow;
+class QWidget;
+struct ControlValues;
+
+namespace Ui {
+class MyDocument;
+class sizeWin;
+} // namespace Ui
+
+// The controller of one converter window. It owns the window (loaded from MyDocument.ui),
+// the window's settings model, its file list and the two passes that run the transcoder
+// (probing added files, converting the list), and carries every command of the window.
+//
+// It is not a widget itself: window() is the top-level widget to show. Destroying the
+// controller closes that window and ends any transcoder it started.
+//
+// Its implementation is split by concern: winctrl_files.cpp (creation, the table, the
+// command buttons), winctrl_settings.cpp (the setting controls, the size dialog, the output
+// folder), winctrl_convert.cpp (adding files, converting, the argument list).
+class zul_winctrl : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString CustomSizeTitle = QStringLiteral("Custom Size");
+
+    // Builds the settings model, the empty file list and the transcoder's path, then loads
+    // the window and sets it up (awakeFromNib).
+    explicit zul_winctrl(QObject *parent = nullptr);
+    ~zul_winctrl() override;
+
+    static QString windowNibName();
+    // Every converter window bears the same title, whatever its document is called.
+    static QString windowTitleForDocumentDisplayName(const QString &displayName);
+
+    QMainWindow *window() const { return m_window.get(); }
+    QDialog *sizeWin() const { return m_sizeWin; }
+    void showWindow();
+
+    // --- state ---
+    int beRunning() const { return m_beRunning; }
+    void setBeRunning(int value) { m_beRunning = value; }
+    int forceStop() const { return m_forceStop; }
+    const QString &execPath() const { return m_execPath; }
+    // Also hands the program to both passes (tests point it at a stand-in).
+    void setExecPath(const QString &path);
+    FileListModel *datasource() const { return m_datasource.get(); }
+    ConverterDatabase &database() const { return *m_database; }
+    ProbeQueue *probeQueue() const { return m_probe.get(); }
+    ConversionQueue *conversionQueue() const { return m_conversion.get(); }
+    // The sliders' positions, written on every slider move before its action runs.
+    double abr() const { return m_abr; }
+    void setAbr(double value) { m_abr = value; }
+    double asr() const { return m_asr; }
+    void setAsr(double value) { m_asr = value; }
+    double vbr() const { return m_vbr; }
+    void setVbr(double value) { m_vbr = value; }
+    // The dialogs this window uses; Dialogs::current() unless set (not owned).
+    Dialogs &dialogs() const;
+    void setDialogs(Dialogs *dialogs) { m_dialogs = dialogs; }
+
+    // --- start-up ---
+    void awakeFromNib();
+    void initController();
+
+    // --- the file list table ---
+    int numberOfRowsInTableView() const;
+    // The value of the entry at row for a column identifier (a MediumFile field name).
+    QVariant objectValueForTableColumn(const QString &identifier, int row) const;
+    void tableViewSelectionDidChange();
+
+    // --- commands ---
+    void add();
+    void remove();
+    void clear();
+    void run();
+    void stop();
+    void browse();
+    void open();
+
+    // --- adding files ---
+    void addDatasourceItem(const QString &path, const QString &duration);
+
+    // --- the argument list ---
+    // What the setting controls show right now.
+    ControlValues controlValues() const;
+    // The entry's argument list built from the controls of this moment; also stores the
+    // selected format and its preset. The output path names no existing file and none that
+    // another run of this window claimed.
+    QStringList organizeArguments(const MediumFile &entry);
+    static QString getSuffix(const QString &title);
+    static QString getTrueChannelInfo(const QString &channelTitle);
+    static QString FormatDateTime();
+
+    // --- the setting controls ---
+    void getSetting();
+    void displayControllers(const QString &title);
+    void setControllersBySetting(const QStringList &preset);
+    void displayTargetFormat(const QString &title);
+    void getAbr();
+    void getAsr();
+    void getVbr();
+    void getSize();
+    void acceptSize();
+    void declineSize();
+    static bool parseCustomeSize(const QString &text);
+
+signals:
+    // The user closed the window; its document should go.
+    void windowClosed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadWindow();
+    void connectCommands();
+    void connectSettingControls();
+    void connectPasses();
+    void passEnded();
+    void alert(const QString &title, const QString &message);
+    QWidget *alertParent() const;
+    void showSlider(double position, const QString &key, QLineEdit *field);
+
+    std::unique_ptr<ConverterDatabase> m_database;
+    std::unique_ptr<FileListModel> m_datasource;
+    QString m_execPath;
+    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<Ui::MyDocument> m_ui;
+    QDialog *m_sizeWin = nullptr; // a child of the window
+    std::unique_ptr<Ui::sizeWin> m_sizeUi;
+    std::unique_ptr<ProbeQueue> m_probe;
+    std::unique_ptr<ConversionQueue> m_conversion;
+    Dialogs *m_dialogs = nullptr;
+
+    int m_beRunning = 0;
+    int m_forceStop = 0;
+    double m_abr = 0;
+    double m_asr = 0;
+    double m_vbr = 0;
+};
