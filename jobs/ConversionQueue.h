@@ -52,6 +52,8 @@ public:
 signals:
     void entryStarted(int row);
     void progressChanged(double percent); // 0 to 100; back to 0 after every entry
+    // Comes before the entry's status is set; a receiver that shows a modal alert holds the
+    // pass, since the next entry starts after the signal returns.
     void alert(const QString &title, const QString &message);
     void entryEnded(int row, const QString &status);
     void passEnded();
