@@ -113,8 +113,6 @@ void zul_winctrl::connectCommands()
 void zul_winctrl::showWindow()
 {
     m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
 }
 
 Dialogs &zul_winctrl::dialogs() const

@@ -1,0 +1,396 @@
+// The document shell: one converter window per document, the File menu (New, Open…, Save,
+// Close, Quit), the Help menu, and that closing or quitting leaves no transcoder running.
+
+#include "../window/ScriptedDialogs.h"
+#include "TestSupport.h"
+
+#include "DocumentList.h"
+#include "FileListModel.h"
+#include "MediumFile.h"
+#include "MyDocument.h"
+#include "zul_menuctrl.h"
+#include "zul_winctrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Processes whose parent is this test program.
+QList<qint64> childProcesses()
+{
+    QList<qint64> children;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
+        const QString line = QString::fromLatin1(stat.readAll());
+        const QStringList fields
+                = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (fields.size() > 1 && fields.at(1) == self)
+            children.append(pid);
+    }
+    return children;
+}
+
+} // namespace
+
+// Receives the URLs that QDesktopServices would hand to the browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void openUrl(const QUrl &url) { urls.append(url); }
+};
+
+class tst_document : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void documentMakesOneWindow();
+    void twoDocumentsAreIndependent();
+    void saveFailsWithMinus4();
+    void saveShowsARealMessageBox();
+    void openReadsNothingAndGivesAnEmptyWindow();
+    void fileMenu();
+    void closeByMenuOrWindow_data();
+    void closeByMenuOrWindow();
+    void deletingADocumentEndsItsTranscoder();
+    void quitLeavesNoTranscoderRunning();
+    void helpOpensTheUserGuide();
+    void applicationRunsUntilQuit();
+
+private:
+    // A conversion that runs until it is stopped, in the document's window.
+    void startEndlessConversion(MyDocument *document);
+    static QAction *action(MyDocument *document, const char *name);
+
+    std::unique_ptr<IsolatedHome> m_home;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void tst_document::initTestCase()
+{
+    // Closing windows must not end the test's own event loops.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void tst_document::init()
+{
+    m_home = std::make_unique<IsolatedHome>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void tst_document::cleanup()
+{
+    m_dialogs.reset();
+    m_home.reset();
+    QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    QTRY_COMPARE(childProcesses(), QList<qint64>());
+}
+
+QAction *tst_document::action(MyDocument *document, const char *name)
+{
+    return document->mainwinctrl()->window()->findChild<QAction *>(QLatin1String(name));
+}
+
+void tst_document::startEndlessConversion(MyDocument *document)
+{
+    const QString input = m_home->home() + QStringLiteral("/endless.avi");
+    QFile(input).open(QIODevice::WriteOnly);
+    TestSupport::writeScript(input,
+                             QStringLiteral("convert"),
+                             {QStringLiteral("output 100"),
+                              QStringLiteral("write time=00:00:01.00 \\r"),
+                              QStringLiteral("hang")});
+    zul_winctrl *ctrl = document->mainwinctrl();
+    ctrl->setExecPath(TestSupport::fakeTranscoder());
+    MediumFile entry;
+    entry.fillName(input);
+    entry.fillTime(QStringLiteral("00:00:10.00"));
+    entry.setStatus(MediumFile::Ready);
+    ctrl->datasource()->append(entry);
+    ctrl->run();
+    QVERIFY(ctrl->beRunning());
+    QTRY_COMPARE(TestSupport::recordedCalls(input).size(), 1);
+    QTRY_VERIFY(!childProcesses().isEmpty());
+}
+
+void tst_document::documentMakesOneWindow()
+{
+    auto document = std::make_unique<MyDocument>();
+    QVERIFY(!document->mainwinctrl());
+    document->makeWindowControllers();
+    zul_winctrl *ctrl = document->mainwinctrl();
+    QVERIFY(ctrl);
+    document->makeWindowControllers();
+    QCOMPARE(document->mainwinctrl(), ctrl);
+    QCOMPARE(MyDocument::windowNibName(), QStringLiteral("MyDocument"));
+    QCOMPARE(ctrl->window()->windowTitle(), QStringLiteral("Zorvi Video Converter"));
+
+    QPointer<QMainWindow> window = ctrl->window();
+    QPointer<zul_winctrl> controller = ctrl;
+    document.reset();
+    QVERIFY(window.isNull());
+    QVERIFY(controller.isNull());
+}
+
+void tst_document::twoDocumentsAreIndependent()
+{
+    DocumentList list;
+    MyDocument *first = list.newDocument();
+    MyDocument *second = list.newDocument();
+    QCOMPARE(list.documents(), (QList<MyDocument *>{first, second}));
+    QVERIFY(first->mainwinctrl()->window() != second->mainwinctrl()->window());
+    for (MyDocument *document : {first, second}) {
+        QVERIFY(document->mainwinctrl()->window()->isVisible());
+        QCOMPARE(document->mainwinctrl()->window()->windowTitle(),
+                 QStringLiteral("Zorvi Video Converter"));
+    }
+    QVERIFY(&first->mainwinctrl()->database() != &second->mainwinctrl()->database());
+
+    first->mainwinctrl()->addDatasourceItem(QStringLiteral("/in/a.avi"),
+                                            QStringLiteral("00:00:03.00"));
+    first->mainwinctrl()->addDatasourceItem(QStringLiteral("/in/b.avi"),
+                                            QStringLiteral("00:00:03.00"));
+    QCOMPARE(first->mainwinctrl()->numberOfRowsInTableView(), 2);
+    QCOMPARE(second->mainwinctrl()->numberOfRowsInTableView(), 0);
+    QVERIFY(!second->mainwinctrl()
+                     ->window()
+                     ->findChild<QPushButton *>(QStringLiteral("btn_run"))
+                     ->isEnabled());
+
+    // File ▸ New from a window opens a third, empty one.
+    action(first, "action_new")->trigger();
+    QCOMPARE(list.documents().size(), 3);
+    QCOMPARE(list.documents().last()->mainwinctrl()->numberOfRowsInTableView(), 0);
+}
+
+void tst_document::saveFailsWithMinus4()
+{
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    zul_winctrl *ctrl = document->mainwinctrl();
+    ctrl->addDatasourceItem(QStringLiteral("/in/a.avi"), QStringLiteral("00:00:03.00"));
+
+    MyDocument::Error error;
+    QVERIFY(document->dataOfType(QStringLiteral("Zorvi document"), &error).isNull());
+    QCOMPARE(error.code, -4);
+    QCOMPARE(error.domain, MyDocument::ErrorDomain);
+
+    error = {};
+    QVERIFY(!document->save(&error));
+    QCOMPARE(error.code, -4);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QVERIFY2(m_dialogs->alerts.first().second.contains(QStringLiteral("-4")),
+             qPrintable(m_dialogs->alerts.first().second));
+
+    // From the menu, the same; the window stays as it was.
+    action(document, "action_save")->trigger();
+    QCOMPARE(m_dialogs->alerts.size(), 2);
+    QCOMPARE(list.documents(), QList<MyDocument *>{document});
+    QCOMPARE(ctrl->numberOfRowsInTableView(), 1);
+    QVERIFY(ctrl->window()->isVisible());
+    QCOMPARE(ctrl->window()->windowTitle(), QStringLiteral("Zorvi Video Converter"));
+}
+
+void tst_document::saveShowsARealMessageBox()
+{
+    m_dialogs.reset(); // Qt's own dialogs
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    bool answered = false;
+    QTimer::singleShot(0, this, [&answered] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(QStringLiteral("-4")), qPrintable(box->text()));
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("Okey"));
+        answered = true;
+        box->buttons().first()->click();
+    });
+    QVERIFY(!list.saveDocument(document));
+    QVERIFY(answered);
+    QVERIFY(document->mainwinctrl()->window()->isVisible());
+}
+
+void tst_document::openReadsNothingAndGivesAnEmptyWindow()
+{
+    MyDocument document;
+    MyDocument::Error error;
+    QVERIFY(document.readFromData(
+            QByteArrayLiteral("anything at all"), QStringLiteral("Zorvi document"), &error));
+    QCOMPARE(error.code, -4);
+    QVERIFY(document.readFromData(QByteArray(), QString(), nullptr));
+
+    DocumentList list;
+    MyDocument *first = list.newDocument();
+    first->mainwinctrl()->addDatasourceItem(QStringLiteral("/in/a.avi"),
+                                            QStringLiteral("00:00:03.00"));
+    action(first, "action_open")->trigger();
+    QCOMPARE(list.documents().size(), 2);
+    MyDocument *opened = list.documents().last();
+    QVERIFY(opened != first);
+    QCOMPARE(opened->mainwinctrl()->numberOfRowsInTableView(), 0);
+    QVERIFY(opened->mainwinctrl()->window()->isVisible());
+    QCOMPARE(first->mainwinctrl()->numberOfRowsInTableView(), 1);
+}
+
+void tst_document::fileMenu()
+{
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    QStringList titles;
+    for (const QAction *entry : document->mainwinctrl()->window()->menuBar()->actions())
+        titles.append(entry->text());
+    QCOMPARE(titles, QStringList({QStringLiteral("&File"), QStringLiteral("&Help")}));
+
+    QStringList file;
+    for (const QAction *entry :
+         document->mainwinctrl()->window()->menuBar()->actions().first()->menu()->actions()) {
+        if (!entry->isSeparator())
+            file.append(entry->objectName());
+    }
+    QCOMPARE(file,
+             QStringList({QStringLiteral("action_new"),
+                          QStringLiteral("action_open"),
+                          QStringLiteral("action_save"),
+                          QStringLiteral("action_close"),
+                          QStringLiteral("action_quit")}));
+    QCOMPARE(action(document, "action_new")->shortcut(), QKeySequence(QKeySequence::New));
+    QCOMPARE(action(document, "action_quit")->shortcut(), QKeySequence(QKeySequence::Quit));
+    QVERIFY(action(document, "action_help"));
+}
+
+void tst_document::closeByMenuOrWindow_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("File > Close") << true;
+    QTest::newRow("window's close control") << false;
+}
+
+void tst_document::closeByMenuOrWindow()
+{
+    QFETCH(bool, byMenu);
+    DocumentList list;
+    MyDocument *keep = list.newDocument();
+    MyDocument *document = list.newDocument();
+    startEndlessConversion(document);
+    QPointer<MyDocument> gone = document;
+    QPointer<QMainWindow> window = document->mainwinctrl()->window();
+    if (byMenu)
+        action(document, "action_close")->trigger();
+    else
+        window->close();
+    QCOMPARE(list.documents(), QList<MyDocument *>{keep});
+    QTRY_VERIFY(gone.isNull());
+    QVERIFY(window.isNull());
+    QCOMPARE(childProcesses(), QList<qint64>());
+    QVERIFY(keep->mainwinctrl()->window()->isVisible());
+}
+
+void tst_document::deletingADocumentEndsItsTranscoder()
+{
+    auto document = std::make_unique<MyDocument>();
+    document->makeWindowControllers();
+    startEndlessConversion(document.get());
+    const QList<qint64> running = childProcesses();
+    QCOMPARE(running.size(), 1);
+    document.reset();
+    QCOMPARE(childProcesses(), QList<qint64>());
+    // No partial output is left behind either.
+    const QStringList left
+            = QDir(m_home->home() + QStringLiteral("/MyVideo")).entryList(QDir::Files);
+    QCOMPARE(left, QStringList());
+}
+
+void tst_document::quitLeavesNoTranscoderRunning()
+{
+    DocumentList list;
+    startEndlessConversion(list.newDocument());
+    startEndlessConversion(list.newDocument());
+    QCOMPARE(childProcesses().size(), 2);
+    QCOMPARE(m_dialogs->alerts.size(), 0);
+    action(list.documents().first(), "action_quit")->trigger();
+    QVERIFY(list.documents().isEmpty());
+    QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    QCOMPARE(childProcesses(), QList<qint64>());
+    // Nothing was asked.
+    QCOMPARE(m_dialogs->alerts.size(), 0);
+}
+
+void tst_document::helpOpensTheUserGuide()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "openUrl");
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    action(document, "action_help")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QCOMPARE(catcher.urls.size(), 1);
+    const QUrl url = catcher.urls.first();
+    QVERIFY(url.isLocalFile());
+    QVERIFY(url.toLocalFile().endsWith(QStringLiteral("guide.html")));
+    QFile guide(url.toLocalFile());
+    QVERIFY(guide.open(QIODevice::ReadOnly));
+    const QByteArray text = guide.readAll();
+    QVERIFY(text.contains("<h1>Zorvi Video Converter</h1>"));
+    QCOMPARE(list.menuController()->guideUrl(), url);
+}
+
+// What main() runs: a first window, the event loop until Quit, nothing left afterwards.
+void tst_document::applicationRunsUntilQuit()
+{
+    QTimer::singleShot(0, this, [] {
+        QList<QMainWindow *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<QMainWindow *>(widget))
+                windows.append(window);
+        }
+        QCOMPARE(windows.size(), 1);
+        QMainWindow *window = windows.first();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Zorvi Video Converter"));
+        window->findChild<QAction *>(QStringLiteral("action_quit"))->trigger();
+    });
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    connect(&failSafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
+    failSafe.start(20000);
+    QCOMPARE(DocumentList::exec(), 0);
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+}
+
+QTEST_MAIN(tst_document)
+#include "tst_document.moc"
