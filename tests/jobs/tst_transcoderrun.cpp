@@ -60,6 +60,8 @@ private slots:
     void stopEndsWithoutBlocking_data();
     void stopEndsWithoutBlocking();
     void stopAfterTheEndChangesNothing();
+    void stopRightAfterStart();
+    void destroyingRunningLeavesNoProcess_data();
     void destroyingRunningLeavesNoProcess();
 
 private:
@@ -295,8 +297,33 @@ void TranscoderRunTest::stopAfterTheEndChangesNothing()
     QCOMPARE(recorder.outcomes.constFirst().exitCode, 0);
 }
 
+void TranscoderRunTest::stopRightAfterStart()
+{
+    // The user may press Stop before the process is fully under way.
+    for (int round = 0; round < 10; ++round) {
+        TranscoderRun run;
+        Recorder recorder(run);
+        run.start(TestSupport::fakeTranscoder(),
+                  conversion({QStringLiteral("write ready\\n"), QStringLiteral("hang")}));
+        run.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 1, 10000);
+        QTest::qWait(50);
+        QCOMPARE(recorder.outcomes.size(), 1);
+        QVERIFY(recorder.outcomes.constFirst().stopRequested);
+        QVERIFY(!run.isRunning());
+    }
+}
+
+void TranscoderRunTest::destroyingRunningLeavesNoProcess_data()
+{
+    QTest::addColumn<bool>("waitUntilUnderWay");
+    QTest::newRow("while it runs") << true;
+    QTest::newRow("right after start") << false;
+}
+
 void TranscoderRunTest::destroyingRunningLeavesNoProcess()
 {
+    QFETCH(bool, waitUntilUnderWay);
     qint64 pid = 0;
     int outcomes = 0;
     {
@@ -307,7 +334,8 @@ void TranscoderRunTest::destroyingRunningLeavesNoProcess()
                    conversion({QStringLiteral("term 255"),
                                QStringLiteral("write ready\\n"),
                                QStringLiteral("hang")}));
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.text(), QByteArray("ready\n"), 10000);
+        if (waitUntilUnderWay)
+            QTRY_COMPARE_WITH_TIMEOUT(recorder.text(), QByteArray("ready\n"), 10000);
         pid = run->processId();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
