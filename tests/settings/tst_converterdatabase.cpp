@@ -311,6 +311,10 @@ void ConverterDatabaseTest::indexOfKey_data()
     QTest::newRow("case matters") << QStringLiteral("chnl") << QStringLiteral("2(stereo)") << -1;
     QTest::newRow("AAC title") << QStringLiteral("titles") << AacTitle << 9;
     QTest::newRow("empty key") << QStringLiteral("abr") << QString() << -1;
+    QTest::newRow("empty list") << QStringLiteral("empty") << QStringLiteral("25") << -1;
+    QTest::newRow("empty list, empty key") << QStringLiteral("empty") << QString() << -1;
+    QTest::newRow("twice: the first")
+            << QStringLiteral("duplicates") << QStringLiteral("320*240") << 1;
 }
 
 void ConverterDatabaseTest::indexOfKey()
@@ -321,10 +325,14 @@ void ConverterDatabaseTest::indexOfKey()
 
     Preferences store;
     const ConverterDatabase database(store);
-    const QStringList list = table == QLatin1String("titles")
-                                     ? database.settingArray()
-                                     : database.controllerDictionary().value(table);
-    QVERIFY(!list.isEmpty());
+    QStringList list;
+    if (table == QLatin1String("titles"))
+        list = database.settingArray();
+    else if (table == QLatin1String("duplicates"))
+        list = database.size() + database.size();
+    else if (table != QLatin1String("empty"))
+        list = database.controllerDictionary().value(table);
+    QCOMPARE(list.isEmpty(), table == QLatin1String("empty"));
     QCOMPARE(ConverterDatabase::indexOfKey(key, list), expected);
 }
 
