@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,8 +11,6 @@
 #include <memory>
 
 #include <sys/types.h>
-
-Q_DECLARE_METATYPE(TranscoderRun::Outcome)
 
 namespace {
 
