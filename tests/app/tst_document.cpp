@@ -1,6 +1,7 @@
 // The document shell: one converter window per document, the File menu (New, Open…, Save,
 // Close, Quit), the Help menu, and that closing or quitting leaves no transcoder running.
 
+#include "../window/ChildProcesses.h"
 #include "../window/ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -27,35 +28,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <unistd.h>
-
-namespace {
-
-// Processes whose parent is this test program.
-QList<qint64> childProcesses()
-{
-    QList<qint64> children;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
-        const QString line = QString::fromLatin1(stat.readAll());
-        const QStringList fields
-                = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (fields.size() > 1 && fields.at(1) == self)
-            children.append(pid);
-    }
-    return children;
-}
-
-} // namespace
 
 // Receives the URLs that QDesktopServices would hand to the browser.
 class UrlCatcher : public QObject
@@ -125,7 +97,8 @@ QAction *tst_document::action(MyDocument *document, const char *name)
 
 void tst_document::startEndlessConversion(MyDocument *document)
 {
-    const QString input = m_home->home() + QStringLiteral("/endless.avi");
+    static int counter = 0;
+    const QString input = m_home->home() + QStringLiteral("/endless%1.avi").arg(++counter);
     QFile(input).open(QIODevice::WriteOnly);
     TestSupport::writeScript(input,
                              QStringLiteral("convert"),

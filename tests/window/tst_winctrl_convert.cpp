@@ -1,0 +1,518 @@
+// The converter window end to end: Add probes the chosen files, Run converts the list,
+// Stop ends it; with the scripted stand-in for ffmpeg, and once with the real one.
+
+#include "ChildProcesses.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+
+#include "ConversionQueue.h"
+#include "FileListModel.h"
+#include "MediumFile.h"
+#include "Preferences.h"
+#include "ProbeQueue.h"
+#include "zul_winctrl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Mp3 = QStringLiteral("MP3 - MPEG Layer - 3 Audio(*.mp3)");
+
+QStringList probeReports(const QString &duration)
+{
+    return {QStringLiteral("write Input #0, avi, from 'x':\\n  Duration: ") + duration
+                    + QStringLiteral(", start: 0.000000, bitrate: 872 kb/s\\n"),
+            QStringLiteral("exit 1")};
+}
+
+// A conversion that shows progress at 5 of 10 seconds and writes its output.
+QStringList convertsFine(int pauseMs = 0)
+{
+    QStringList script{QStringLiteral("write frame=  125 fps=0.0 q=2.0 size=  256kB "
+                                      "time=00:00:05.00 bitrate= 419.4kbits/s speed=10x    \\r")};
+    if (pauseMs > 0)
+        script.append(QStringLiteral("sleep %1").arg(pauseMs));
+    script << QStringLiteral("output 2000") << QStringLiteral("exit 0");
+    return script;
+}
+
+} // namespace
+
+class tst_winctrl_convert : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addListsProbedFilesInOrder();
+    void addCancelledStartsNothing();
+    void runConvertsEveryEntryAndReportsTheRejected();
+    void stopAfterProgress();
+    void stopBeforeProgress();
+    void formatChangeDuringPassAppliesFromTheNextEntry();
+    void runTakesOverFromAProbePass();
+    void secondRunConvertsAgainAndOverwritesNothing();
+    void missingTranscoder();
+    void destroyingTheWindowEndsTheTranscoder();
+    void realFfmpegFromAddToOutput();
+
+private:
+    template<class T>
+    T *child(const char *name) const
+    {
+        return m_ctrl->window()->findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QString enabledButtons() const;
+    QString input(const QString &name,
+                  const QStringList &probe = probeReports(QStringLiteral("00:00:10.00")),
+                  const QStringList &convert = convertsFine()) const;
+    void addThroughTheWindow(const QStringList &paths);
+    void waitForPassEnd(int timeoutMs = 15000);
+    QStringList statuses() const;
+    QStringList outputs() const;
+    void pickFormat(const QString &title);
+    void selectRow(int row);
+
+    std::unique_ptr<IsolatedHome> m_home;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<zul_winctrl> m_ctrl;
+};
+
+void tst_winctrl_convert::init()
+{
+    m_home = std::make_unique<IsolatedHome>();
+    QVERIFY(QDir(m_home->home()).mkdir(QStringLiteral("in")));
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_ctrl = std::make_unique<zul_winctrl>();
+    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_ctrl->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_ctrl->window()));
+}
+
+void tst_winctrl_convert::cleanup()
+{
+    m_ctrl.reset();
+    m_dialogs.reset();
+    m_home.reset();
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+    QTRY_COMPARE(childProcesses(), QList<qint64>());
+}
+
+QString tst_winctrl_convert::enabledButtons() const
+{
+    QString word;
+    for (const char *name : {"btn_add", "btn_rem", "btn_clr", "btn_run", "btn_stop"})
+        word += button(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return word;
+}
+
+QString tst_winctrl_convert::input(const QString &name,
+                                   const QStringList &probe,
+                                   const QStringList &convert) const
+{
+    const QString path = m_home->home() + QStringLiteral("/in/") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot make an input file");
+    TestSupport::writeScript(path, QStringLiteral("probe"), probe);
+    TestSupport::writeScript(path, QStringLiteral("convert"), convert);
+    return path;
+}
+
+void tst_winctrl_convert::addThroughTheWindow(const QStringList &paths)
+{
+    m_dialogs->files = {paths};
+    QTest::mouseClick(button("btn_add"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
+}
+
+void tst_winctrl_convert::waitForPassEnd(int timeoutMs)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), timeoutMs);
+    QVERIFY(!m_ctrl->conversionQueue()->isRunning());
+}
+
+QStringList tst_winctrl_convert::statuses() const
+{
+    QStringList words;
+    for (const MediumFile &entry : m_ctrl->datasource()->entries())
+        words.append(entry.status());
+    return words;
+}
+
+// The files in the output folder, sorted.
+QStringList tst_winctrl_convert::outputs() const
+{
+    return QDir(m_home->home() + QStringLiteral("/MyVideo"))
+            .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+void tst_winctrl_convert::pickFormat(const QString &title)
+{
+    QComboBox *box = child<QComboBox>("ppbtn_setting");
+    box->setCurrentIndex(box->findText(title));
+    emit box->activated(box->currentIndex());
+}
+
+void tst_winctrl_convert::selectRow(int row)
+{
+    QTableView *table = child<QTableView>("tableView");
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void tst_winctrl_convert::addListsProbedFilesInOrder()
+{
+    pickFormat(Mp3);
+    const QString a = input(QStringLiteral("a.avi"));
+    const QString b = input(
+            QStringLiteral("b.avi"),
+            {QStringLiteral("write   Duration: N/A, bitrate: N/A\\n"), QStringLiteral("exit 1")});
+    // The duration entry arrives in two pieces.
+    const QString c = input(QStringLiteral("c d.avi"),
+                            {QStringLiteral("write   Dura"),
+                             QStringLiteral("sleep 100"),
+                             QStringLiteral("write tion: 00:01:02.50, start: 0.000000\\n"),
+                             QStringLiteral("exit 1")});
+    const QString d = input(QStringLiteral("d.avi"),
+                            {QStringLiteral("write garbage\\n"), QStringLiteral("exit 1")});
+    addThroughTheWindow({a, b, c, d});
+
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 2);
+    QCOMPARE(m_ctrl->datasource()->at(0).fullPath(), a);
+    QCOMPARE(m_ctrl->datasource()->at(1).fullPath(), c);
+    QCOMPARE(m_ctrl->datasource()->at(1).duration(), QStringLiteral("00:01:02.50"));
+    QCOMPARE(m_ctrl->datasource()->at(1).timeValue(), 62);
+    for (const MediumFile &entry : m_ctrl->datasource()->entries()) {
+        QCOMPARE(entry.status(), QStringLiteral("ready"));
+        QCOMPARE(entry.targetFormat(), QStringLiteral("mp3"));
+    }
+    QCOMPARE(m_dialogs->alerts,
+             (QList<QPair<QString, QString>>{
+                     {QStringLiteral("NOTE!"),
+                      QStringLiteral("The file ") + b
+                              + QStringLiteral(" has NO DURATION information!")},
+                     {QStringLiteral("NOTE!"),
+                      QStringLiteral("The file ") + d + QStringLiteral(" destroyed!")}}));
+    // Each file was probed once, with nothing but its path.
+    QCOMPARE(TestSupport::recordedCalls(a).size(), 1);
+    QVERIFY(TestSupport::recordedCalls(a).first().contains(QStringLiteral("-i")));
+    QVERIFY(TestSupport::recordedCalls(a).first().contains(a));
+    QCOMPARE(enabledButtons(), QStringLiteral("10110"));
+}
+
+void tst_winctrl_convert::addCancelledStartsNothing()
+{
+    m_ctrl->setBeRunning(1);
+    QTest::mouseClick(button("btn_add"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->fileRequests, 1);
+    QCOMPARE(m_ctrl->beRunning(), 0);
+    QVERIFY(!m_ctrl->probeQueue()->isActive());
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
+    QCOMPARE(enabledButtons(), QStringLiteral("10000"));
+}
+
+void tst_winctrl_convert::runConvertsEveryEntryAndReportsTheRejected()
+{
+    const QString a = input(QStringLiteral("a.avi"));
+    const QString b
+            = input(QStringLiteral("b.avi"),
+                    probeReports(QStringLiteral("00:00:10.00")),
+                    {QStringLiteral("write Unknown encoder 'xyz'\\n"), QStringLiteral("exit 1")});
+    const QString c = input(QStringLiteral("c.avi"),
+                            probeReports(QStringLiteral("00:00:10.00")),
+                            convertsFine(600));
+    addThroughTheWindow({a, b, c});
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 3);
+
+    QTest::mouseClick(button("btn_run"), Qt::LeftButton);
+    QCOMPARE(m_ctrl->beRunning(), 1);
+    QCOMPARE(enabledButtons(), QStringLiteral("00001"));
+    QCOMPARE(m_ctrl->datasource()->at(0).status(), QStringLiteral("converting"));
+    // Selecting during the pass leaves Remove off.
+    selectRow(1);
+    QCOMPARE(enabledButtons(), QStringLiteral("00001"));
+    // The third entry pauses halfway: the bar shows it.
+    QTRY_COMPARE_WITH_TIMEOUT(child<QProgressBar>("indicator")->value(), 50, 10000);
+    QCOMPARE(m_ctrl->datasource()->at(2).status(), QStringLiteral("converting"));
+
+    waitForPassEnd();
+    QCOMPARE(statuses(),
+             QStringList({QStringLiteral("finished"),
+                          QStringLiteral("unsupported"),
+                          QStringLiteral("finished")}));
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.first().first, QStringLiteral("Note!"));
+    QVERIFY(m_dialogs->alerts.first().second.startsWith(
+            QStringLiteral("The file ") + b + QStringLiteral(" can not be converted.")));
+    QCOMPARE(child<QProgressBar>("indicator")->value(), 0);
+    // Idle again; Remove follows the row selected during the pass.
+    QCOMPARE(enabledButtons(), QStringLiteral("11110"));
+
+    const QStringList files = outputs();
+    QCOMPARE(files.size(), 2);
+    const QRegularExpression named(
+            QStringLiteral("^[ac]@\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.mp4$"));
+    for (const QString &file : files)
+        QVERIFY2(named.match(file).hasMatch(), qPrintable(file));
+    QVERIFY(files.first().startsWith(QLatin1Char('a')));
+    QVERIFY(files.last().startsWith(QLatin1Char('c')));
+    // The conversion stored the format it used.
+    QCOMPARE(QSettings(m_home->preferencesFile(), QSettings::IniFormat)
+                     .value(QStringLiteral("setting"))
+                     .toString(),
+             QStringLiteral("MP4 - MPEG-4 Part 14(*.mp4)"));
+}
+
+void tst_winctrl_convert::stopAfterProgress()
+{
+    const QString a = input(QStringLiteral("a.avi"));
+    const QString b
+            = input(QStringLiteral("b.avi"),
+                    probeReports(QStringLiteral("00:00:10.00")),
+                    {QStringLiteral("output 500"),
+                     QStringLiteral("write size= 1kB time=00:00:05.00 bitrate= 1kbits/s \\r"),
+                     QStringLiteral("term 255"),
+                     QStringLiteral("hang")});
+    const QString c = input(QStringLiteral("c.avi"));
+    addThroughTheWindow({a, b, c});
+    selectRow(2);
+    m_ctrl->run();
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_ctrl->datasource()->at(1).status(), QStringLiteral("converting"), 10000);
+    QTRY_COMPARE(child<QProgressBar>("indicator")->value(), 50);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(button("btn_stop"), Qt::LeftButton);
+    QVERIFY(clock.elapsed() < 500); // Stop does not wait for the process
+    QCOMPARE(m_ctrl->forceStop(), 1);
+
+    waitForPassEnd();
+    QCOMPARE(statuses(),
+             QStringList({QStringLiteral("finished"),
+                          QStringLiteral("stoped"),
+                          QStringLiteral("ready")}));
+    QVERIFY(m_dialogs->alerts.isEmpty());
+    QCOMPARE(child<QProgressBar>("indicator")->value(), 0);
+    QCOMPARE(m_ctrl->forceStop(), 0);
+    QCOMPARE(enabledButtons(), QStringLiteral("11110"));
+    // Only the finished entry left a file; the stopped one left nothing.
+    QCOMPARE(outputs().size(), 1);
+    QVERIFY(outputs().first().startsWith(QLatin1Char('a')));
+    QCOMPARE(TestSupport::recordedCalls(c).size(), 1); // probed, never converted
+}
+
+void tst_winctrl_convert::stopBeforeProgress()
+{
+    const QString a = input(QStringLiteral("a.avi"),
+                            probeReports(QStringLiteral("00:00:10.00")),
+                            {QStringLiteral("term 255"), QStringLiteral("hang")});
+    addThroughTheWindow({a});
+    m_ctrl->run();
+    QTRY_COMPARE(TestSupport::recordedCalls(a).size(), 2);
+    m_ctrl->stop();
+    waitForPassEnd();
+    QCOMPARE(statuses(), QStringList{QStringLiteral("stoped")});
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.first().first, QStringLiteral("Note!"));
+    QVERIFY(m_dialogs->alerts.first().second.startsWith(
+            QStringLiteral("The file ") + a + QStringLiteral(" can not be converted.")));
+    // No row selected: Remove stays off.
+    QCOMPARE(enabledButtons(), QStringLiteral("10110"));
+}
+
+void tst_winctrl_convert::formatChangeDuringPassAppliesFromTheNextEntry()
+{
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths.append(input(QStringLiteral("e%1.avi").arg(i),
+                           probeReports(QStringLiteral("00:00:10.00")),
+                           convertsFine(i == 2 ? 1500 : 0)));
+    addThroughTheWindow(paths);
+    m_ctrl->run();
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_ctrl->datasource()->at(2).status(), QStringLiteral("converting"), 10000);
+    pickFormat(Mp3);
+    QStringList targets;
+    for (const MediumFile &entry : m_ctrl->datasource()->entries())
+        targets.append(entry.targetFormat());
+    QCOMPARE(targets,
+             QStringList({QStringLiteral("mp4"),
+                          QStringLiteral("mp4"),
+                          QStringLiteral("mp4"),
+                          QStringLiteral("mp3"),
+                          QStringLiteral("mp3")}));
+
+    waitForPassEnd();
+    QCOMPARE(statuses(), QStringList(5, QStringLiteral("finished")));
+    QStringList suffixes;
+    for (const QString &file : outputs())
+        suffixes.append(file.section(QLatin1Char('.'), -1));
+    QCOMPARE(suffixes,
+             QStringList({QStringLiteral("mp4"),
+                          QStringLiteral("mp4"),
+                          QStringLiteral("mp4"),
+                          QStringLiteral("mp3"),
+                          QStringLiteral("mp3")}));
+    // Entry 3 was started with the audio-only list.
+    const QStringList call = TestSupport::recordedCalls(paths.at(3)).last();
+    QVERIFY(!call.contains(QStringLiteral("-vcodec")));
+    QCOMPARE(QSettings(m_home->preferencesFile(), QSettings::IniFormat)
+                     .value(QStringLiteral("setting"))
+                     .toString(),
+             Mp3);
+}
+
+void tst_winctrl_convert::runTakesOverFromAProbePass()
+{
+    const QString a = input(QStringLiteral("a.avi"));
+    QStringList slowProbe = probeReports(QStringLiteral("00:00:10.00"));
+    slowProbe.prepend(QStringLiteral("sleep 700"));
+    const QString b = input(QStringLiteral("b.avi"), slowProbe);
+    const QString c = input(QStringLiteral("c.avi"));
+    m_dialogs->files = {{a, b, c}};
+    m_ctrl->add();
+    QTRY_COMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    QVERIFY(m_ctrl->probeQueue()->isActive());
+    m_ctrl->run();
+    QVERIFY(!m_ctrl->probeQueue()->isActive());
+    waitForPassEnd();
+    // The slow probe's answer comes too late to add anything; the third file is never probed.
+    QTest::qWait(1000);
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    QCOMPARE(statuses(), QStringList{QStringLiteral("finished")});
+    QCOMPARE(TestSupport::recordedCalls(c).size(), 0);
+    QCOMPARE(enabledButtons(), QStringLiteral("10110"));
+}
+
+// Two runs in quick succession write new files and replace none.
+void tst_winctrl_convert::secondRunConvertsAgainAndOverwritesNothing()
+{
+    const QString a = input(QStringLiteral("same.avi"));
+    addThroughTheWindow({a});
+    // The same file listed twice: both runs of a pass aim at one name in the same second.
+    m_ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
+    m_ctrl->run();
+    waitForPassEnd();
+    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    QCOMPARE(outputs().size(), 2);
+    m_ctrl->run();
+    waitForPassEnd();
+    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    const QStringList files = outputs();
+    QCOMPARE(files.size(), 4);
+    for (const QString &file : files)
+        QVERIFY2(file.startsWith(QStringLiteral("same@")) && file.endsWith(QStringLiteral(".mp4")),
+                 qPrintable(file));
+}
+
+void tst_winctrl_convert::missingTranscoder()
+{
+    const QString missing = m_home->home() + QStringLiteral("/no/ffmpeg");
+    m_ctrl->setExecPath(missing);
+    const QString a = input(QStringLiteral("a.avi"));
+    const QString b = input(QStringLiteral("b.avi"));
+    addThroughTheWindow({a, b});
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.first().first, QStringLiteral("NOTE!"));
+    QVERIFY2(m_dialogs->alerts.first().second.contains(missing),
+             qPrintable(m_dialogs->alerts.first().second));
+
+    m_ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
+    m_ctrl->run();
+    waitForPassEnd();
+    QCOMPARE(statuses(), QStringList{QStringLiteral("unsupported")});
+    QCOMPARE(m_dialogs->alerts.size(), 2);
+    QVERIFY(m_dialogs->alerts.last().second.startsWith(QStringLiteral("The file ") + a
+                                                       + QStringLiteral(" can not be converted.")));
+    QCOMPARE(enabledButtons(), QStringLiteral("10110"));
+    QVERIFY(outputs().isEmpty());
+}
+
+void tst_winctrl_convert::destroyingTheWindowEndsTheTranscoder()
+{
+    const QString a = input(QStringLiteral("a.avi"),
+                            probeReports(QStringLiteral("00:00:10.00")),
+                            {QStringLiteral("output 500"),
+                             QStringLiteral("write time=00:00:01.00 \\r"),
+                             QStringLiteral("hang")});
+    addThroughTheWindow({a});
+    m_ctrl->run();
+    QTRY_COMPARE(TestSupport::recordedCalls(a).size(), 2);
+    QTRY_COMPARE(childProcesses().size(), 1);
+    m_ctrl.reset();
+    QCOMPARE(childProcesses(), QList<qint64>());
+    QVERIFY(outputs().isEmpty());
+}
+
+// The road of a file with the real ffmpeg: a video named with blanks and accents, a wav,
+// and a text file posing as a video, added, converted to MP4, then to MP3.
+void tst_winctrl_convert::realFfmpegFromAddToOutput()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString video = m_home->home() + QStringLiteral("/in/Vidéo d'été.avi");
+    const QString tone = m_home->home() + QStringLiteral("/in/tone.wav");
+    const QString fake = m_home->home() + QStringLiteral("/in/notes.avi");
+    QVERIFY(TestSupport::makeClip(video, 2.0, true));
+    QVERIFY(TestSupport::makeClip(tone, 2.0, false));
+    {
+        QFile text(fake);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a video at all\n");
+    }
+    addThroughTheWindow({video, tone, fake});
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 2);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.first().second,
+             QStringLiteral("The file ") + fake + QStringLiteral(" destroyed!"));
+
+    m_ctrl->run();
+    waitForPassEnd(60000);
+    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    pickFormat(Mp3);
+    m_ctrl->run();
+    waitForPassEnd(60000);
+    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+
+    const QString folder = m_home->home() + QStringLiteral("/MyVideo/");
+    const QStringList files = outputs();
+    QCOMPARE(files.size(), 4);
+    const QRegularExpression named(QStringLiteral(
+            "^(Vidéo d'été|tone)@\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.(mp4|mp3)$"));
+    for (const QString &file : files) {
+        QVERIFY2(named.match(file).hasMatch(), qPrintable(file));
+        const QString streams = TestSupport::probe(folder + file);
+        if (file.endsWith(QStringLiteral(".mp3"))) {
+            QVERIFY2(streams.contains(QStringLiteral("codec_name=\"mp3\"")), qPrintable(streams));
+            QVERIFY2(!streams.contains(QStringLiteral("codec_type=\"video\"")),
+                     qPrintable(streams));
+        } else {
+            QVERIFY2(streams.contains(QStringLiteral("codec_name=\"aac\"")), qPrintable(streams));
+            if (file.startsWith(QStringLiteral("Vid")))
+                QVERIFY2(streams.contains(QStringLiteral("width=320")), qPrintable(streams));
+        }
+    }
+}
+
+QTEST_MAIN(tst_winctrl_convert)
+#include "tst_winctrl_convert.moc"
