@@ -6,19 +6,19 @@
 #include "ConverterDatabase.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
+#include "MediumFile.h"
 #include "Preferences.h"
 #include "ProbeQueue.h"
 #include "Transcoder.h"
 #include "ui_MyDocument.h"
 #include "ui_SizeDialog.h"
 
-#include <QCloseEvent>
+#include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QSet>
-
-#include <algorithm>
 
 zul_winctrl::zul_winctrl(QObject *parent)
     : QObject(parent)
@@ -76,13 +76,40 @@ void zul_winctrl::loadWindow()
 
     QTableView *table = m_ui->tableView;
     table->setModel(m_datasource.get());
+    // Fixed widths from the longest value each short column can hold: the columns do not jump
+    // as status words change, and a long list never has to be measured.
     QHeaderView *header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(FileListModel::columnOf(QStringLiteral("fileNameWithSuffix")),
-                                 QHeaderView::Interactive);
-    header->resizeSection(FileListModel::columnOf(QStringLiteral("fileNameWithSuffix")), 260);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics = table->fontMetrics();
+    const int padding = 4 * metrics.averageCharWidth();
+    const auto widthFor = [&](const QString &key, const QString &widest) {
+        const QString title = m_datasource
+                                      ->headerData(FileListModel::columnOf(key),
+                                                   Qt::Horizontal,
+                                                   Qt::DisplayRole)
+                                      .toString();
+        header->resizeSection(
+                FileListModel::columnOf(key),
+                qMax(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(title))
+                        + padding);
+    };
+    widthFor(QStringLiteral("duration"), QStringLiteral("00:00:00.00"));
+    widthFor(QStringLiteral("targetFormat"), QStringLiteral("mpeg"));
+    widthFor(QStringLiteral("status"), MediumFile::Unsupported);
+    header->resizeSection(FileListModel::columnOf(QStringLiteral("fileNameWithSuffix")),
+                          32 * metrics.averageCharWidth());
     header->setSectionResizeMode(FileListModel::columnOf(QStringLiteral("purePath")),
                                  QHeaderView::Stretch);
+
+    // Delete in the list does what the Remove button does, when it may.
+    auto *removeSelected = new QAction(table);
+    removeSelected->setShortcut(QKeySequence::Delete);
+    removeSelected->setShortcutContext(Qt::WidgetShortcut);
+    table->addAction(removeSelected);
+    connect(removeSelected, &QAction::triggered, this, [this] {
+        if (m_ui->btn_rem->isEnabled())
+            remove();
+    });
 
     m_window->installEventFilter(this);
 }

@@ -244,7 +244,8 @@ void tst_winctrl_files::removeEverySelectedRowDisablesClearAndRun()
     button("btn_clr")->setEnabled(true);
     button("btn_run")->setEnabled(true);
     selectRows({0, 1});
-    m_ctrl->remove();
+    // The Delete key in the list does what Remove does.
+    QTest::keyClick(child<QTableView>("tableView"), Qt::Key_Delete);
     QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
     QCOMPARE(enabledButtons(), QStringLiteral("10000"));
 }
@@ -305,6 +306,11 @@ void tst_winctrl_files::selectionRule()
     m_ctrl->setBeRunning(beRunning);
     selectRows(rows);
     QCOMPARE(button("btn_rem")->isEnabled(), removeEnabled);
+    // Delete removes only what Remove may.
+    QTest::keyClick(child<QTableView>("tableView"), Qt::Key_Delete);
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(),
+             removeEnabled ? 4 - static_cast<int>(rows.size()) : 4);
+    appendEntries(4 - m_ctrl->numberOfRowsInTableView());
 
     // Clicking a row with the mouse goes the same way.
     QTableView *table = child<QTableView>("tableView");
@@ -379,8 +385,11 @@ void tst_winctrl_files::layoutAtDefaultSize()
     QVERIFY(formats->width() >= formats->sizeHint().width() * 9 / 10);
 
     const QString shot = qEnvironmentVariable("ZORVI_SCREENSHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         QVERIFY(window->grab().save(shot));
+        m_ctrl->sizeWin()->adjustSize();
+        QVERIFY(m_ctrl->sizeWin()->grab().save(shot + QStringLiteral(".size.png")));
+    }
 }
 
 QTEST_MAIN(tst_winctrl_files)
