@@ -21,7 +21,8 @@ inline void isolateHome(const QTemporaryDir &dir)
 // The controls of a window showing a format's factory preset, writing into folder.
 inline ControlValues factoryControls(const QString &formatTitle, const QString &folder)
 {
-    const QStringList preset = ConverterDatabase::factoryPreset(ArgumentList::getSuffix(formatTitle));
+    const QStringList preset
+            = ConverterDatabase::factoryPreset(ArgumentList::getSuffix(formatTitle));
     ControlValues values;
     values.formatTitle = formatTitle;
     values.outputFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -47,7 +48,8 @@ inline MediumFile entryFor(const QString &path, const QString &duration)
 inline void runPass(ConversionQueue &queue)
 {
     QEventLoop loop;
-    const auto connection = QObject::connect(&queue, &ConversionQueue::passEnded, &loop, &QEventLoop::quit);
+    const auto connection
+            = QObject::connect(&queue, &ConversionQueue::passEnded, &loop, &QEventLoop::quit);
     queue.run();
     if (queue.isRunning())
         loop.exec();
@@ -57,7 +59,8 @@ inline void runPass(ConversionQueue &queue)
 inline void runProbePass(ProbeQueue &queue, const QStringList &paths)
 {
     QEventLoop loop;
-    const auto connection = QObject::connect(&queue, &ProbeQueue::passEnded, &loop, &QEventLoop::quit);
+    const auto connection
+            = QObject::connect(&queue, &ProbeQueue::passEnded, &loop, &QEventLoop::quit);
     queue.start(paths);
     if (queue.isActive())
         loop.exec();

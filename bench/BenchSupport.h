@@ -10,7 +10,7 @@
 namespace Bench {
 
 QString ffmpeg();
-QString standIn();  // the scripted stand-in transcoder built beside the tests
+QString standIn(); // the scripted stand-in transcoder built beside the tests
 // Runs a program to its end (benchmark set-up and the bare baselines); true on exit 0.
 bool runToEnd(const QString &program, const QStringList &arguments);
 // Generated media: a clip with video and sound, or a tone.

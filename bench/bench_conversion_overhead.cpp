@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "could not make %s\n", qPrintable(clip));
             return 1;
         }
-        model.append(entryFor(clip, QStringLiteral("00:00:%1.00").arg(seconds, 2, 10, QLatin1Char('0'))));
+        model.append(entryFor(clip,
+                              QStringLiteral("00:00:%1.00").arg(seconds, 2, 10, QLatin1Char('0'))));
     }
     const QString mp4 = ConverterDatabase::formatTitles().at(6);
 
@@ -40,8 +41,11 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     for (const MediumFile &entry : model.entries()) {
-        const auto build = ArgumentList::build(entry, factoryControls(mp4, home.path() + QStringLiteral("/bare")),
-                                               database, QDateTime::currentDateTime());
+        const auto build
+                = ArgumentList::build(entry,
+                                      factoryControls(mp4, home.path() + QStringLiteral("/bare")),
+                                      database,
+                                      QDateTime::currentDateTime());
         Bench::runToEnd(program, Transcoder::translateForLaunch(build.arguments));
     }
     const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -50,9 +54,12 @@ int main(int argc, char *argv[])
     queue.setTranscoder(program);
     const QString queueFolder = home.path() + QStringLiteral("/queue");
     queue.setArgumentProvider([&](const MediumFile &entry) {
-        return ArgumentList::build(entry, factoryControls(mp4, queueFolder), database,
-                                   QDateTime::currentDateTime(), queue.outputTakenPredicate())
-            .arguments;
+        return ArgumentList::build(entry,
+                                   factoryControls(mp4, queueFolder),
+                                   database,
+                                   QDateTime::currentDateTime(),
+                                   queue.outputTakenPredicate())
+                .arguments;
     });
     clock.restart();
     runPass(queue);

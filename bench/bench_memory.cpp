@@ -52,8 +52,10 @@ int main(int argc, char *argv[])
         const long before = Bench::residentKb();
         for (int i = 0; i < entries; ++i) {
             controller->addDatasourceItem(
-                QStringLiteral("/media/library/season %1/episode with a longer name %2.avi").arg(i / 100).arg(i),
-                QStringLiteral("00:42:%1.00").arg(i % 60, 2, 10, QLatin1Char('0')));
+                    QStringLiteral("/media/library/season %1/episode with a longer name %2.avi")
+                            .arg(i / 100)
+                            .arg(i),
+                    QStringLiteral("00:42:%1.00").arg(i % 60, 2, 10, QLatin1Char('0')));
         }
         settle();
         listKb = Bench::residentKb() - before;
@@ -72,7 +74,8 @@ int main(int argc, char *argv[])
         QFile(input).open(QIODevice::WriteOnly);
         QFile script(input + QStringLiteral(".convert"));
         script.open(QIODevice::WriteOnly);
-        script.write("write size=   1kB time=00:00:01.00 bitrate= 1.0kbits/s speed=1x    \\n\noutput 16\nexit 0\n");
+        script.write("write size=   1kB time=00:00:01.00 bitrate= 1.0kbits/s speed=1x    "
+                     "\\n\noutput 16\nexit 0\n");
         controller->addDatasourceItem(input, QStringLiteral("00:00:01.00"));
     }
     const int passes = qMax(2, conversions / perPass);
@@ -92,8 +95,12 @@ int main(int argc, char *argv[])
     const long after = Bench::residentKb();
 
     std::printf("memory\n");
-    std::printf("  %d entries in the file list  %8.1f MB (goal: under 50 MB)\n", entries, listKb / 1024.0);
+    std::printf("  %d entries in the file list  %8.1f MB (goal: under 50 MB)\n",
+                entries,
+                listKb / 1024.0);
     std::printf("  growth over %d conversions    %8.1f MB (%ld kB; goal: no growth)\n",
-                (passes - 2) * perPass, (after - warm) / 1024.0, after - warm);
+                (passes - 2) * perPass,
+                (after - warm) / 1024.0,
+                after - warm);
     return 0;
 }

@@ -28,15 +28,19 @@ int main(int argc, char *argv[])
         QFile(input).open(QIODevice::WriteOnly);
         QFile script(input + QStringLiteral(".convert"));
         script.open(QIODevice::WriteOnly);
-        script.write("write size=   1kB time=00:00:01.00 bitrate= 1.0kbits/s speed=1x    \\n\noutput 64\nexit 0\n");
+        script.write("write size=   1kB time=00:00:01.00 bitrate= 1.0kbits/s speed=1x    "
+                     "\\n\noutput 64\nexit 0\n");
         model.append(entryFor(input, QStringLiteral("00:00:01.00")));
     }
 
     QElapsedTimer clock;
     clock.start();
     for (const MediumFile &entry : model.entries()) {
-        const auto build = ArgumentList::build(entry, factoryControls(mp3, home.path() + QStringLiteral("/bare")),
-                                               database, QDateTime::currentDateTime());
+        const auto build
+                = ArgumentList::build(entry,
+                                      factoryControls(mp3, home.path() + QStringLiteral("/bare")),
+                                      database,
+                                      QDateTime::currentDateTime());
         Bench::runToEnd(Bench::standIn(), Transcoder::translateForLaunch(build.arguments));
     }
     const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -45,9 +49,12 @@ int main(int argc, char *argv[])
     queue.setTranscoder(Bench::standIn());
     const QString folder = home.path() + QStringLiteral("/out");
     queue.setArgumentProvider([&](const MediumFile &entry) {
-        return ArgumentList::build(entry, factoryControls(mp3, folder), database,
-                                   QDateTime::currentDateTime(), queue.outputTakenPredicate())
-            .arguments;
+        return ArgumentList::build(entry,
+                                   factoryControls(mp3, folder),
+                                   database,
+                                   QDateTime::currentDateTime(),
+                                   queue.outputTakenPredicate())
+                .arguments;
     });
     clock.restart();
     runPass(queue);
@@ -59,6 +66,7 @@ int main(int argc, char *argv[])
     std::printf("per-file overhead: %d entries, instant stand-in transcoder\n", count);
     std::printf("  bare process starts %10.1f ms (%.3f ms each)\n", bareMs, bareMs / count);
     std::printf("  conversion queue    %10.1f ms (%d of %d finished)\n", queueMs, finished, count);
-    std::printf("  queue's own cost    %10.3f ms per entry (goal: under 2 ms)\n", (queueMs - bareMs) / count);
+    std::printf("  queue's own cost    %10.3f ms per entry (goal: under 2 ms)\n",
+                (queueMs - bareMs) / count);
     return finished == count ? 0 : 1;
 }

@@ -21,11 +21,12 @@ void writeFastProgressScript(const QString &input, int lines)
     script.open(QIODevice::WriteOnly);
     for (int i = 0; i < lines; ++i) {
         const int s = i % 60;
-        script.write(QStringLiteral("write frame=%1 fps=250 q=2.0 size=  %1kB time=00:00:%2.%3 bitrate= 900.0kbits/s speed=9.9x    \\r\n")
-                         .arg(i)
-                         .arg(s, 2, 10, QLatin1Char('0'))
-                         .arg(i % 100, 2, 10, QLatin1Char('0'))
-                         .toLatin1());
+        script.write(QStringLiteral("write frame=%1 fps=250 q=2.0 size=  %1kB time=00:00:%2.%3 "
+                                    "bitrate= 900.0kbits/s speed=9.9x    \\r\n")
+                             .arg(i)
+                             .arg(s, 2, 10, QLatin1Char('0'))
+                             .arg(i % 100, 2, 10, QLatin1Char('0'))
+                             .toLatin1());
         if (i % 200 == 0)
             script.write("sleep 1\n");
     }
@@ -69,7 +70,8 @@ int main(int argc, char *argv[])
         controller->addDatasourceItem(input, QStringLiteral("00:01:00.00"));
     }
     controller->run();
-    const double conversionGap = watchUntil([&] { return !controller->conversionQueue()->isRunning(); });
+    const double conversionGap
+            = watchUntil([&] { return !controller->conversionQueue()->isRunning(); });
 
     // 2. A probe pass over many files with the real ffmpeg.
     const QString program = Bench::ffmpeg();
@@ -90,7 +92,9 @@ int main(int argc, char *argv[])
 
     std::printf("responsiveness: longest event-loop block in the real window\n");
     std::printf("  converting with fast progress output %8.2f ms\n", conversionGap);
-    std::printf("  probing %d files                    %8.2f ms (%d added)\n", files, probeGap,
+    std::printf("  probing %d files                    %8.2f ms (%d added)\n",
+                files,
+                probeGap,
                 controller->datasource()->size() - before);
     std::printf("  goal: under 16 ms\n");
     return 0;

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Feed the bytes as up to three chunks, the way the pipe may cut them.
     QString accumulated;
     const qsizetype third = bytes.size() / 3;
-    for (const QByteArray &chunk : {bytes.left(third), bytes.mid(third, third), bytes.mid(2 * third)}) {
+    for (const QByteArray &chunk :
+         {bytes.left(third), bytes.mid(third, third), bytes.mid(2 * third)}) {
         accumulated += TranscoderOutput::decodeChunk(chunk);
         if (const auto duration = TranscoderOutput::getDuration(accumulated)) {
             MediumFile entry;

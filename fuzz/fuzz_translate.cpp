@@ -10,14 +10,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text
+            = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QStringList arguments = text.split(QLatin1Char('\n'));
     const QStringList translated = Transcoder::translateForLaunch(arguments);
     if (translated.isEmpty() || translated.first() != QLatin1String("-nostdin"))
         std::abort();
     // The input path after "-i" passes through unchanged.
     const qsizetype in = arguments.indexOf(QStringLiteral("-i"));
-    if (in >= 0 && in % 2 == 0 && in + 1 < arguments.size() && !translated.contains(arguments.at(in + 1)))
+    if (in >= 0 && in % 2 == 0 && in + 1 < arguments.size()
+        && !translated.contains(arguments.at(in + 1)))
         std::abort();
     return 0;
 }

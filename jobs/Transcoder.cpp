@@ -81,16 +81,16 @@ QString searchDescription()
 QString muxerForSuffix(const QString &suffix)
 {
     static const QHash<QString, QString> muxers{
-        {QStringLiteral("avi"), QStringLiteral("avi")},
-        {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
-        {QStringLiteral("asf"), QStringLiteral("asf")},
-        {QStringLiteral("3gp"), QStringLiteral("3gp")},
-        {QStringLiteral("vob"), QStringLiteral("vob")},
-        {QStringLiteral("mov"), QStringLiteral("mov")},
-        {QStringLiteral("mp4"), QStringLiteral("mp4")},
-        {QStringLiteral("wav"), QStringLiteral("wav")},
-        {QStringLiteral("mp3"), QStringLiteral("mp3")},
-        {QStringLiteral("aac"), QStringLiteral("adts")},
+            {QStringLiteral("avi"), QStringLiteral("avi")},
+            {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
+            {QStringLiteral("asf"), QStringLiteral("asf")},
+            {QStringLiteral("3gp"), QStringLiteral("3gp")},
+            {QStringLiteral("vob"), QStringLiteral("vob")},
+            {QStringLiteral("mov"), QStringLiteral("mov")},
+            {QStringLiteral("mp4"), QStringLiteral("mp4")},
+            {QStringLiteral("wav"), QStringLiteral("wav")},
+            {QStringLiteral("mp3"), QStringLiteral("mp3")},
+            {QStringLiteral("aac"), QStringLiteral("adts")},
     };
     return muxers.value(suffix.toLower());
 }

@@ -67,13 +67,16 @@ double leadingNumber(const QString &figure, bool *hasDigits)
 {
     qsizetype i = 0;
     bool negative = false;
-    if (i < figure.size() && (figure.at(i) == QLatin1Char('-') || figure.at(i) == QLatin1Char('+'))) {
+    if (i < figure.size()
+        && (figure.at(i) == QLatin1Char('-') || figure.at(i) == QLatin1Char('+'))) {
         negative = figure.at(i) == QLatin1Char('-');
         ++i;
     }
     double value = 0;
     const qsizetype firstDigit = i;
-    for (; i < figure.size() && figure.at(i) >= QLatin1Char('0') && figure.at(i) <= QLatin1Char('9'); ++i)
+    for (;
+         i < figure.size() && figure.at(i) >= QLatin1Char('0') && figure.at(i) <= QLatin1Char('9');
+         ++i)
         value = value * 10 + (figure.at(i).unicode() - u'0');
     *hasDigits = i > firstDigit;
     return negative ? -value : value;
@@ -114,7 +117,8 @@ double progressPercent(const Progress &progress, int timeValue, const QString &d
 {
     double percent = 0.0;
     if (timeValue > 0) {
-        percent = static_cast<double>(progress.wholeSeconds) / static_cast<double>(timeValue) * 100.0;
+        percent = static_cast<double>(progress.wholeSeconds) / static_cast<double>(timeValue)
+                  * 100.0;
     } else {
         const double exact = clockSeconds(duration).value_or(0.0);
         if (exact > 0.0)

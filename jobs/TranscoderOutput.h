@@ -23,8 +23,8 @@ QString parseDuration(const QString &rest);
 // A progress figure found in one chunk.
 struct Progress
 {
-    int wholeSeconds = 0;  // elapsed whole seconds, never negative
-    double seconds = 0.0;  // the same with its fraction
+    int wholeSeconds = 0; // elapsed whole seconds, never negative
+    double seconds = 0.0; // the same with its fraction
 };
 // The first "time=" of a chunk with at least 11 characters from its start. Reads both
 // "time=102.50" and today's "time=00:01:42.50"; a negative figure counts as 0. A figure cut

@@ -32,7 +32,8 @@ void TranscoderRun::start(const QString &program, const QStringList &arguments)
         m_ended = true;
         Outcome outcome;
         outcome.errorString = QStringLiteral("no transcoder program was found");
-        QMetaObject::invokeMethod(this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
         return;
     }
     m_process.start(program, arguments, QIODevice::ReadOnly);

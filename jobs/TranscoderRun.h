@@ -16,8 +16,8 @@ class TranscoderRun : public QObject
 public:
     struct Outcome
     {
-        bool started = false;       // false: the program could not be started at all
-        bool crashed = false;       // ended by a signal (a stop included)
+        bool started = false; // false: the program could not be started at all
+        bool crashed = false; // ended by a signal (a stop included)
         int exitCode = -1;
         bool stopRequested = false; // stop() was called before the end
         QString errorString;        // why it could not start, or what ended it

@@ -20,15 +20,24 @@ const QStringList &MediumFile::fieldNames()
 QVariant MediumFile::value(const QString &key) const
 {
     switch (fieldNames().indexOf(key)) {
-    case 0: return m_fullPath;
-    case 1: return m_purePath;
-    case 2: return m_fileNameWithSuffix;
-    case 3: return m_fileNameWithoutSuffix;
-    case 4: return m_targetFormat;
-    case 5: return m_duration;
-    case 6: return m_status;
-    case 7: return m_timeValue;
-    default: return {};
+    case 0:
+        return m_fullPath;
+    case 1:
+        return m_purePath;
+    case 2:
+        return m_fileNameWithSuffix;
+    case 3:
+        return m_fileNameWithoutSuffix;
+    case 4:
+        return m_targetFormat;
+    case 5:
+        return m_duration;
+    case 6:
+        return m_status;
+    case 7:
+        return m_timeValue;
+    default:
+        return {};
     }
 }
 

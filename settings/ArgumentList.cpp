@@ -37,8 +37,8 @@ QString outputPath(const QString &folder,
                    const QString &stamp,
                    const QString &suffix)
 {
-    return folder + PathRules::deletingPathExtension(fileNameWithSuffix) + stamp
-           + QLatin1Char('.') + suffix;
+    return folder + PathRules::deletingPathExtension(fileNameWithSuffix) + stamp + QLatin1Char('.')
+           + suffix;
 }
 
 QString uniquePath(const QString &path, const PathTaken &taken)
@@ -65,11 +65,10 @@ Build build(const MediumFile &entry,
 {
     const QString &title = controls.formatTitle;
     const QString suffix = getSuffix(title);
-    const QString output = uniquePath(outputPath(controls.outputFolder,
-                                                 entry.fileNameWithSuffix(),
-                                                 FormatDateTime(now),
-                                                 suffix),
-                                      taken);
+    const QString output = uniquePath(
+            outputPath(
+                    controls.outputFolder, entry.fileNameWithSuffix(), FormatDateTime(now), suffix),
+            taken);
 
     QStringList preset = database.settingDictionary().value(title);
     const bool video = preset.size() > 4;

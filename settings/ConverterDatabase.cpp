@@ -22,22 +22,28 @@ QStringList videoPreset(const QString &audioCodec, const QString &videoCodec)
 
 QStringList audioPreset(const QString &audioCodec)
 {
-    return {audioCodec, QStringLiteral("192"), QStringLiteral("2(Stereo)"), QStringLiteral("44100")};
+    return {audioCodec,
+            QStringLiteral("192"),
+            QStringLiteral("2(Stereo)"),
+            QStringLiteral("44100")};
 }
 
 const QMap<QString, QStringList> &factoryPresets()
 {
     static const QMap<QString, QStringList> presets{
-        {QStringLiteral("avi"), videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg4"))},
-        {QStringLiteral("mpeg"), videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg1video"))},
-        {QStringLiteral("asf"), videoPreset(QStringLiteral("mp2"), QStringLiteral("msmpeg4v2"))},
-        {QStringLiteral("3gp"), videoPreset(QStringLiteral("aac"), QStringLiteral("h264"))},
-        {QStringLiteral("vob"), videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg2video"))},
-        {QStringLiteral("mov"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
-        {QStringLiteral("mp4"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
-        {QStringLiteral("wav"), audioPreset(QStringLiteral("pcm_s16le"))},
-        {QStringLiteral("mp3"), audioPreset(QStringLiteral("mp3"))},
-        {QStringLiteral("aac"), audioPreset(QStringLiteral("aac"))},
+            {QStringLiteral("avi"), videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg4"))},
+            {QStringLiteral("mpeg"),
+             videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg1video"))},
+            {QStringLiteral("asf"),
+             videoPreset(QStringLiteral("mp2"), QStringLiteral("msmpeg4v2"))},
+            {QStringLiteral("3gp"), videoPreset(QStringLiteral("aac"), QStringLiteral("h264"))},
+            {QStringLiteral("vob"),
+             videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg2video"))},
+            {QStringLiteral("mov"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
+            {QStringLiteral("mp4"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
+            {QStringLiteral("wav"), audioPreset(QStringLiteral("pcm_s16le"))},
+            {QStringLiteral("mp3"), audioPreset(QStringLiteral("mp3"))},
+            {QStringLiteral("aac"), audioPreset(QStringLiteral("aac"))},
     };
     return presets;
 }
@@ -60,16 +66,16 @@ ConverterDatabase::ConverterDatabase(Preferences &store)
 const QStringList &ConverterDatabase::formatTitles()
 {
     static const QStringList titles{
-        QStringLiteral("AVI - Audio Video Interleaved(*.avi)"),
-        QStringLiteral("MPEG - Moving Picture Expert Group(*.mpeg)"),
-        QStringLiteral("ASF - Advanced Streaming Format(*.asf)"),
-        QStringLiteral("3GP - The 3rd Generation Partner Project(*.3gp)"),
-        QStringLiteral("VOB - DVD Video OBject(*.vob)"),
-        QStringLiteral("MOV - QuickTime MOVIE(*.mov)"),
-        QStringLiteral("MP4 - MPEG-4 Part 14(*.mp4)"),
-        QStringLiteral("WAV - Resource Interchange File Format(*.wav)"),
-        QStringLiteral("MP3 - MPEG Layer - 3 Audio(*.mp3)"),
-        QStringLiteral("AAC - Advanced Audio Coding(*.aac)"),
+            QStringLiteral("AVI - Audio Video Interleaved(*.avi)"),
+            QStringLiteral("MPEG - Moving Picture Expert Group(*.mpeg)"),
+            QStringLiteral("ASF - Advanced Streaming Format(*.asf)"),
+            QStringLiteral("3GP - The 3rd Generation Partner Project(*.3gp)"),
+            QStringLiteral("VOB - DVD Video OBject(*.vob)"),
+            QStringLiteral("MOV - QuickTime MOVIE(*.mov)"),
+            QStringLiteral("MP4 - MPEG-4 Part 14(*.mp4)"),
+            QStringLiteral("WAV - Resource Interchange File Format(*.wav)"),
+            QStringLiteral("MP3 - MPEG Layer - 3 Audio(*.mp3)"),
+            QStringLiteral("AAC - Advanced Audio Coding(*.aac)"),
     };
     return titles;
 }
@@ -126,7 +132,8 @@ QString ConverterDatabase::createDefaultPath()
 
 ConverterDatabase::Tables ConverterDatabase::initControllerDictionary()
 {
-    m_channels = {QStringLiteral("1(Mono)"), QStringLiteral("2(Stereo)"), QStringLiteral("5.1(Dolby)")};
+    m_channels = {
+            QStringLiteral("1(Mono)"), QStringLiteral("2(Stereo)"), QStringLiteral("5.1(Dolby)")};
     m_fps = {QStringLiteral("15"),
              QStringLiteral("20"),
              QStringLiteral("23.97"),

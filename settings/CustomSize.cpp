@@ -18,7 +18,8 @@ long long integerValue(const QString &text)
     }
     constexpr long long limit = std::numeric_limits<long long>::max() / 10 - 1;
     long long value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+         ++i) {
         if (value < limit)
             value = value * 10 + (text.at(i).unicode() - u'0');
     }

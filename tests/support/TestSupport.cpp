@@ -81,7 +81,10 @@ bool runFfmpeg(const QStringList &arguments, QString *errors)
 {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(realFfmpeg(), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    process.start(
+            realFfmpeg(),
+            QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error")}
+                    + arguments);
     process.waitForFinished(120000);
     if (errors)
         *errors = QString::fromLocal8Bit(process.readAllStandardError());
@@ -92,12 +95,15 @@ bool makeClip(const QString &path, double seconds, bool video)
 {
     const QString duration = QString::number(seconds);
     QStringList args{QStringLiteral("-y"),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"),
-                     QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration};
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration};
     if (video) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("testsrc=size=160x120:rate=25:duration=") + duration;
-        args << QStringLiteral("-map") << QStringLiteral("1:v") << QStringLiteral("-map") << QStringLiteral("0:a");
+        args << QStringLiteral("-map") << QStringLiteral("1:v") << QStringLiteral("-map")
+             << QStringLiteral("0:a");
         args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     }
     args << QStringLiteral("-ac") << QStringLiteral("2") << path;
@@ -108,10 +114,14 @@ QString probe(const QString &path)
 {
     QProcess process;
     process.start(realFfprobe(),
-                  {QStringLiteral("-v"), QStringLiteral("error"),
+                  {QStringLiteral("-v"),
+                   QStringLiteral("error"),
                    QStringLiteral("-show_entries"),
-                   QStringLiteral("format=format_name,bit_rate,duration:stream=codec_type,codec_name,channels,sample_rate,bit_rate,width,height,r_frame_rate"),
-                   QStringLiteral("-of"), QStringLiteral("flat"), path});
+                   QStringLiteral("format=format_name,bit_rate,duration:stream=codec_type,codec_"
+                                  "name,channels,sample_rate,bit_rate,width,height,r_frame_rate"),
+                   QStringLiteral("-of"),
+                   QStringLiteral("flat"),
+                   path});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }

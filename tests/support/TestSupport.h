@@ -51,11 +51,11 @@ QString probe(const QString &path);
 } // namespace TestSupport
 
 // In a test function: skip when ffmpeg is missing on a developer's machine, fail in CI.
-#define ZORVI_REQUIRE_FFMPEG()                                                   \
-    do {                                                                         \
-        if (TestSupport::realFfmpeg().isEmpty()) {                               \
-            if (TestSupport::mustHaveFfmpeg())                                   \
-                QFAIL("ffmpeg is required in CI but was not found");             \
-            QSKIP("ffmpeg not installed");                                       \
-        }                                                                        \
+#define ZORVI_REQUIRE_FFMPEG()                                                                     \
+    do {                                                                                           \
+        if (TestSupport::realFfmpeg().isEmpty()) {                                                 \
+            if (TestSupport::mustHaveFfmpeg())                                                     \
+                QFAIL("ffmpeg is required in CI but was not found");                               \
+            QSKIP("ffmpeg not installed");                                                         \
+        }                                                                                          \
     } while (false)

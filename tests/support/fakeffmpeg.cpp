@@ -74,7 +74,8 @@ int main(int argc, char **argv)
     while (std::getline(script, line)) {
         const size_t space = line.find(' ');
         const std::string verb = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        const std::string rest
+                = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (verb == "write") {
             const std::string text = unescape(rest);
             if (write(2, text.data(), text.size()) < 0)
