@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <ctime>
+
 namespace Bench {
 
 QString ffmpeg()
@@ -71,13 +73,23 @@ int option(const QStringList &arguments, const QString &name, int fallback)
     return ok ? value : fallback;
 }
 
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 LoopWatch::LoopWatch()
 {
     m_timer.setInterval(0);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         m_longestNs = qMax(m_longestNs, now - m_last);
+        m_longestCpuNs = qMax(m_longestCpuNs, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     });
 }
 
@@ -86,6 +98,8 @@ void LoopWatch::start()
     m_clock.start();
     m_last = 0;
     m_longestNs = 0;
+    m_lastCpu = threadCpuNs();
+    m_longestCpuNs = 0;
     m_timer.start();
 }
 

@@ -20,8 +20,14 @@ long residentKb();
 // Command-line "--name value" as an int, else the fallback.
 int option(const QStringList &arguments, const QString &name, int fallback);
 
+// The main thread's own CPU time, in ns.
+qint64 threadCpuNs();
+
 // Measures the longest stretch in which the event loop did not come round: a zero-interval
-// timer notes the gap since its previous tick.
+// timer notes the gap since its previous tick. The wall-clock gap includes time the thread
+// was merely waiting for a core (the transcoders share the machine); the CPU time spent in
+// the gap is what the program itself did before the loop came round again.
+
 class LoopWatch : public QObject
 {
 public:
@@ -29,12 +35,15 @@ public:
     void start();
     void stop() { m_timer.stop(); }
     double longestGapMs() const { return m_longestNs / 1e6; }
+    double longestBusyMs() const { return m_longestCpuNs / 1e6; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longestNs = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestCpuNs = 0;
 };
 
 } // namespace Bench

@@ -33,15 +33,21 @@ void writeFastProgressScript(const QString &input, int lines)
     script.write("output 1024\nexit 0\n");
 }
 
+struct Gaps
+{
+    double wallMs;
+    double busyMs;
+};
+
 template<typename Done>
-double watchUntil(Done done)
+Gaps watchUntil(Done done)
 {
     Bench::LoopWatch watch;
     watch.start();
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     watch.stop();
-    return watch.longestGapMs();
+    return {watch.longestGapMs(), watch.longestBusyMs()};
 }
 
 } // namespace
@@ -70,7 +76,7 @@ int main(int argc, char *argv[])
         controller->addDatasourceItem(input, QStringLiteral("00:01:00.00"));
     }
     controller->run();
-    const double conversionGap
+    const Gaps conversionGap
             = watchUntil([&] { return !controller->conversionQueue()->isRunning(); });
 
     // 2. A probe pass over many files with the real ffmpeg.
@@ -88,13 +94,18 @@ int main(int argc, char *argv[])
     controller->setExecPath(program);
     const int before = controller->datasource()->size();
     controller->add();
-    const double probeGap = watchUntil([&] { return !controller->probeQueue()->isActive(); });
+    const Gaps probeGap = watchUntil([&] { return !controller->probeQueue()->isActive(); });
 
     std::printf("responsiveness: longest event-loop block in the real window\n");
-    std::printf("  converting with fast progress output %8.2f ms\n", conversionGap);
-    std::printf("  probing %d files                    %8.2f ms (%d added)\n",
+    std::printf("  wall: the longest gap between two turns of the loop; busy: the main thread's\n"
+                "  own CPU time in its longest gap, without the time spent waiting for a core\n");
+    std::printf("  converting with fast progress output  wall %8.2f ms  busy %8.2f ms\n",
+                conversionGap.wallMs,
+                conversionGap.busyMs);
+    std::printf("  probing %d files                     wall %8.2f ms  busy %8.2f ms (%d added)\n",
                 files,
-                probeGap,
+                probeGap.wallMs,
+                probeGap.busyMs,
                 controller->datasource()->size() - before);
     std::printf("  goal: under 16 ms\n");
     return 0;

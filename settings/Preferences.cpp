@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,6 +12,12 @@ Preferences::Preferences(const QString &fileName)
 Preferences &Preferences::standard()
 {
     static Preferences store;
+    static const bool syncedAtExit = [] {
+        // Whatever is still pending reaches the file before the application goes.
+        qAddPostRoutine([] { Preferences::standard().sync(); });
+        return true;
+    }();
+    Q_UNUSED(syncedAtExit);
     return store;
 }
 
@@ -20,10 +27,22 @@ void Preferences::registerDefaults(const QMap<QString, QVariant> &defaults)
         m_fallbacks.insert(it.key(), it.value());
 }
 
+Preferences::~Preferences() = default;
+
+QSettings &Preferences::settings() const
+{
+    // One open QSettings per file: it writes back from the event loop (or when closed) instead
+    // of rewriting and syncing the file on every change, which a conversion start would
+    // otherwise do twice on the window's thread.
+    const QString name = fileName();
+    if (!m_settings || m_settings->fileName() != name)
+        m_settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
+    return *m_settings;
+}
+
 QVariant Preferences::objectForKey(const QString &key) const
 {
-    const QSettings settings(fileName(), QSettings::IniFormat);
-    const QVariant stored = settings.value(key);
+    const QVariant stored = settings().value(key);
     if (stored.isValid())
         return stored;
     return m_fallbacks.value(key);
@@ -31,14 +50,12 @@ QVariant Preferences::objectForKey(const QString &key) const
 
 void Preferences::setObject(const QVariant &value, const QString &key)
 {
-    QSettings settings(fileName(), QSettings::IniFormat);
-    settings.setValue(key, value);
+    settings().setValue(key, value);
 }
 
 void Preferences::sync()
 {
-    QSettings settings(fileName(), QSettings::IniFormat);
-    settings.sync();
+    settings().sync();
 }
 
 QString Preferences::fileName() const

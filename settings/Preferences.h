@@ -4,6 +4,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class QSettings;
+
 // The per-user preferences store shared by every window: registered fallbacks kept in memory
 // for the run, stored values in an INI file under the user's XDG config folder.
 //
@@ -19,6 +23,9 @@ public:
 
     Preferences() = default;
     explicit Preferences(const QString &fileName);
+    ~Preferences();
+    Preferences(const Preferences &) = delete;
+    Preferences &operator=(const Preferences &) = delete;
 
     // The store that all windows of this process share.
     static Preferences &standard();
@@ -27,6 +34,7 @@ public:
     // The stored value, else the registered fallback, else an invalid QVariant.
     QVariant objectForKey(const QString &key) const;
     void setObject(const QVariant &value, const QString &key);
+    // Writes pending changes to the file now (they are written from the event loop anyway).
     void sync();
 
     QString fileName() const;
@@ -34,6 +42,9 @@ public:
     static QString defaultFileName();
 
 private:
+    QSettings &settings() const;
+
     QString m_fileName;
+    mutable std::unique_ptr<QSettings> m_settings;
     QMap<QString, QVariant> m_fallbacks;
 };

@@ -126,7 +126,8 @@ void PreferencesTest::fileFollowsConfigHome()
     QCOMPARE(store.fileName(), m_home->preferencesFile());
     QCOMPARE(Preferences::defaultFileName(), m_home->preferencesFile());
     store.setObject(QStringLiteral("x"), QStringLiteral("setting"));
-    QVERIFY(QFileInfo(m_home->preferencesFile()).isFile());
+    // Changes reach the file from the event loop, not on every call.
+    QTRY_VERIFY(QFileInfo(m_home->preferencesFile()).isFile());
 
     // The place is worked out on every access, so the same object follows the variable.
     QTemporaryDir other;
@@ -155,6 +156,7 @@ void PreferencesTest::setFileNameRedirects()
     store.setObject(QStringLiteral("chosen"), QStringLiteral("setting"));
     QCOMPARE(store.objectForKey(QStringLiteral("setting")).toString(), QStringLiteral("chosen"));
 
+    store.sync();
     QVERIFY(QFileInfo(redirected).isFile());
     QVERIFY(!QFileInfo::exists(m_home->preferencesFile()));
     QCOMPARE(
