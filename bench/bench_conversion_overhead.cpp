@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int count = Bench::option(app.arguments(), QStringLiteral("--clips"), 10);
     const int seconds = Bench::option(app.arguments(), QStringLiteral("--seconds"), 10);
+    const int rounds = qMax(1, Bench::option(app.arguments(), QStringLiteral("--rounds"), 2));
     QTemporaryDir home;
     isolateHome(home);
     const QString program = Bench::ffmpeg();
@@ -38,17 +39,16 @@ int main(int argc, char *argv[])
     const QString mp4 = ConverterDatabase::formatTitles().at(6);
 
     // The bare transcoder: the very lists the queue would launch, one process after another.
-    QElapsedTimer clock;
-    clock.start();
-    for (const MediumFile &entry : model.entries()) {
-        const auto build
-                = ArgumentList::build(entry,
-                                      factoryControls(mp4, home.path() + QStringLiteral("/bare")),
-                                      database,
-                                      QDateTime::currentDateTime());
-        Bench::runToEnd(program, Transcoder::translateForLaunch(build.arguments));
-    }
-    const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const QString bareFolder = home.path() + QStringLiteral("/bare");
+    const auto runBare = [&] {
+        for (const MediumFile &entry : model.entries()) {
+            const auto build = ArgumentList::build(entry,
+                                                   factoryControls(mp4, bareFolder),
+                                                   database,
+                                                   QDateTime::currentDateTime());
+            Bench::runToEnd(program, Transcoder::translateForLaunch(build.arguments));
+        }
+    };
 
     ConversionQueue queue(&model);
     queue.setTranscoder(program);
@@ -61,14 +61,28 @@ int main(int argc, char *argv[])
                                    queue.outputTakenPredicate())
                 .arguments;
     });
-    clock.restart();
-    runPass(queue);
-    const double queueMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+
+    // Rounds in the order bare-queue, queue-bare, ... so that a machine growing busier or
+    // quieter during the run weighs on both sides alike.
+    double bareMs = 0;
+    double queueMs = 0;
+    QElapsedTimer clock;
+    for (int round = 0; round < rounds; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const bool bare = (side == 0) == (round % 2 == 0);
+            clock.start();
+            if (bare)
+                runBare();
+            else
+                runPass(queue);
+            (bare ? bareMs : queueMs) += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+    }
 
     int finished = 0;
     for (const MediumFile &entry : model.entries())
         finished += entry.status() == MediumFile::Finished;
-    std::printf("conversion overhead: %d clips x %d s to MP4\n", count, seconds);
+    std::printf("conversion overhead: %d clips x %d s to MP4, %d rounds\n", count, seconds, rounds);
     std::printf("  bare ffmpeg      %10.1f ms\n", bareMs);
     std::printf("  conversion queue %10.1f ms (%d of %d finished)\n", queueMs, finished, count);
     std::printf("  ratio            %10.3f (goal: at most 1.02)\n", queueMs / bareMs);

@@ -1,10 +1,15 @@
 #include "TranscoderRun.h"
 
+#include <sys/resource.h>
+
 TranscoderRun::TranscoderRun(QObject *parent)
     : QObject(parent)
 {
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(QProcess::nullDevice());
+    // The transcoder takes every core it can get; a lower priority leaves the window enough to
+    // stay smooth, and costs the conversion nothing on an otherwise idle machine.
+    m_process.setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, 10); });
     connect(&m_process, &QProcess::readyReadStandardError, this, &TranscoderRun::readAvailable);
     connect(&m_process, &QProcess::finished, this, &TranscoderRun::onFinished);
     connect(&m_process, &QProcess::errorOccurred, this, &TranscoderRun::onError);
