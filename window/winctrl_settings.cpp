@@ -6,6 +6,7 @@
 #include "ArgumentList.h"
 #include "ConversionQueue.h"
 #include "ConverterDatabase.h"
+#include "CustomSize.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
 #include "Preferences.h"
@@ -39,22 +40,6 @@ int positionIn(const QStringList &table, const QString &value, int presetPositio
     if (position < 0)
         position = ConverterDatabase::indexOfKey(factoryValue(presetPosition), table);
     return position < 0 ? 0 : position;
-}
-
-// The integer a number reader takes from the front of a text: blanks skipped, an optional
-// sign, the leading decimal digits. Only whether it is zero matters here, so no overflow.
-bool leadingIntegerIsZero(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
-        if (text.at(i) != QLatin1Char('0'))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -224,12 +209,7 @@ void zul_winctrl::declineSize()
 
 bool zul_winctrl::parseCustomeSize(const QString &text)
 {
-    if (text.isEmpty())
-        return false;
-    const QStringList parts = text.split(QLatin1Char('*'));
-    if (parts.size() != 2)
-        return false;
-    return !leadingIntegerIsZero(parts.at(0)) && !leadingIntegerIsZero(parts.at(1));
+    return CustomSize::parseCustomeSize(text);
 }
 
 void zul_winctrl::browse()
