@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
+#include "ArgumentList.h"
 #include "ConversionQueue.h"
 #include "FileListModel.h"
 #include "MediumFile.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -70,6 +73,7 @@ private slots:
     void missingTranscoder();
     void destroyingTheWindowEndsTheTranscoder();
     void realFfmpegFromAddToOutput();
+    void realFfmpegStopAndRepeatLeaveUsersFilesAlone();
 
 private:
     template<class T>
@@ -512,6 +516,74 @@ void tst_winctrl_convert::realFfmpegFromAddToOutput()
                 QVERIFY2(streams.contains(QStringLiteral("width=320")), qPrintable(streams));
         }
     }
+}
+
+// With the real ffmpeg through the window: the same file listed twice and converted twice in
+// quick succession gives four outputs and leaves every earlier output, and a file of the
+// user's under an output-like name, byte for byte as they were; a stop in the middle of a
+// file leaves neither an output nor a partial file behind.
+void tst_winctrl_convert::realFfmpegStopAndRepeatLeaveUsersFilesAlone()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString clip = m_home->home() + QStringLiteral("/in/clip.avi");
+    QVERIFY(TestSupport::makeClip(clip, 1.0, true));
+    addThroughTheWindow({clip});
+    m_ctrl->addDatasourceItem(clip, m_ctrl->datasource()->at(0).duration());
+
+    // A file of the user's under the name this second's first output would take.
+    const QString folder = m_home->home() + QStringLiteral("/MyVideo/");
+    const QString stamp = ArgumentList::FormatDateTime();
+    const QString users = folder + QStringLiteral("clip") + stamp + QStringLiteral(".mp4");
+    {
+        QFile file(users);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+
+    const auto snapshot = [&] {
+        QMap<QString, QByteArray> contents;
+        for (const QString &name : outputs()) {
+            QFile file(folder + name);
+            if (file.open(QIODevice::ReadOnly))
+                contents.insert(name, file.readAll());
+        }
+        return contents;
+    };
+    m_ctrl->run();
+    waitForPassEnd(60000);
+    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    const auto afterFirst = snapshot();
+    QCOMPARE(afterFirst.size(), 3);
+    m_ctrl->run();
+    waitForPassEnd(60000);
+    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    const auto afterSecond = snapshot();
+    QCOMPARE(afterSecond.size(), 5);
+    for (auto it = afterFirst.cbegin(); it != afterFirst.cend(); ++it)
+        QVERIFY2(afterSecond.value(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(afterSecond.value(QFileInfo(users).fileName()), QByteArray("the user's own file"));
+
+    // A long clip, stopped at its first progress figure.
+    const QString longClip = m_home->home() + QStringLiteral("/in/long.avi");
+    QVERIFY(TestSupport::makeClip(longClip, 60.0, true));
+    m_ctrl->clear();
+    addThroughTheWindow({longClip});
+    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    QMetaObject::Connection stopAtProgress
+            = connect(m_ctrl->conversionQueue(),
+                      &ConversionQueue::progressChanged,
+                      this,
+                      [this](double percent) {
+                          if (percent > 0)
+                              QTest::mouseClick(button("btn_stop"), Qt::LeftButton);
+                      });
+    m_ctrl->run();
+    waitForPassEnd(60000);
+    disconnect(stopAtProgress);
+    QCOMPARE(statuses(), QStringList{QStringLiteral("stoped")});
+    QCOMPARE(snapshot().keys(), afterSecond.keys());
+    QCOMPARE(m_dialogs->alerts.size(), 0);
 }
 
 QTEST_MAIN(tst_winctrl_convert)
