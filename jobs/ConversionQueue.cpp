@@ -64,7 +64,7 @@ bool ConversionQueue::isOutputTaken(const QString &path) const
            || QFileInfo::exists(partialPathFor(path));
 }
 
-ArgumentList::PathTaken ConversionQueue::outputTakenPredicate() const
+PathRules::PathTaken ConversionQueue::outputTakenPredicate() const
 {
     return [this](const QString &path) {
         return isOutputTaken(path);
@@ -94,7 +94,7 @@ void ConversionQueue::startTask2(int row)
         m_outputPath = stored.last();
         m_claimed.insert(m_outputPath);
         m_partialPath
-                = ArgumentList::uniquePath(partialPathFor(m_outputPath), [](const QString &path) {
+                = PathRules::uniquePath(partialPathFor(m_outputPath), [](const QString &path) {
                       return QFileInfo::exists(path);
                   });
         arguments.last() = m_partialPath;
@@ -204,7 +204,7 @@ bool ConversionQueue::placeOutput()
     // The name was taken while the run wrote (rename never replaces a file): take a free one.
     if (!QFileInfo::exists(m_outputPath))
         return false;
-    const QString freePath = ArgumentList::uniquePath(m_outputPath, outputTakenPredicate());
+    const QString freePath = PathRules::uniquePath(m_outputPath, outputTakenPredicate());
     if (!QFile::rename(m_partialPath, freePath))
         return false;
     m_claimed.insert(freePath);

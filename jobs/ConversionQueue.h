@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArgumentList.h"
+#include "PathRules.h"
 #include "TranscoderRun.h"
 
 #include <QObject>
@@ -43,9 +43,9 @@ public:
     int taskNumber() const { return m_taskNumber; }
 
     // True when an output path may not be used: a file (or this program's temporary file for
-    // it) is there, or a run of this queue already claimed it. For ArgumentList::uniquePath.
+    // it) is there, or a run of this queue already claimed it. For PathRules::uniquePath.
     bool isOutputTaken(const QString &path) const;
-    ArgumentList::PathTaken outputTakenPredicate() const;
+    PathRules::PathTaken outputTakenPredicate() const;
     // The temporary name a run writes to before its output is complete.
     static QString partialPathFor(const QString &outputPath);
 

@@ -43,4 +43,20 @@ QString deletingPathExtension(const QString &path)
     return trimmed.left(dot);
 }
 
+QString uniquePath(const QString &path, const PathTaken &taken)
+{
+    if (!taken || !taken(path))
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool hasSuffix = dot > slash + 1;
+    const QString stem = hasSuffix ? path.left(dot) : path;
+    const QString suffix = hasSuffix ? path.mid(dot) : QString();
+    for (int counter = 2;; ++counter) {
+        const QString candidate = stem + QLatin1Char('_') + QString::number(counter) + suffix;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 } // namespace PathRules

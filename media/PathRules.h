@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Path-string rules for the pieces of an input path, kept as plain text operations so that
 // they work the same for paths that no longer exist.
 namespace PathRules {
@@ -13,5 +15,11 @@ QString lastPathComponent(const QString &path);
 // Removes the last extension of the last component: "my.clip.avi" -> "my.clip". A name
 // without "." (or whose only "." leads it, as in ".profile") stays whole.
 QString deletingPathExtension(const QString &path);
+
+// True when a path may not be written: a file is there, or another run claimed it.
+using PathTaken = std::function<bool(const QString &path)>;
+// The path itself when it is free, else the first free one of "name_2.suffix",
+// "name_3.suffix", ... so that no run ever replaces a file.
+QString uniquePath(const QString &path, const PathTaken &taken);
 
 } // namespace PathRules

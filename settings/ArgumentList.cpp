@@ -41,22 +41,6 @@ QString outputPath(const QString &folder,
            + suffix;
 }
 
-QString uniquePath(const QString &path, const PathTaken &taken)
-{
-    if (!taken || !taken(path))
-        return path;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const bool hasSuffix = dot > slash + 1;
-    const QString stem = hasSuffix ? path.left(dot) : path;
-    const QString suffix = hasSuffix ? path.mid(dot) : QString();
-    for (int counter = 2;; ++counter) {
-        const QString candidate = stem + QLatin1Char('_') + QString::number(counter) + suffix;
-        if (!taken(candidate))
-            return candidate;
-    }
-}
-
 Build build(const MediumFile &entry,
             const ControlValues &controls,
             const ConverterDatabase &database,
@@ -65,7 +49,7 @@ Build build(const MediumFile &entry,
 {
     const QString &title = controls.formatTitle;
     const QString suffix = getSuffix(title);
-    const QString output = uniquePath(
+    const QString output = PathRules::uniquePath(
             outputPath(
                     controls.outputFolder, entry.fileNameWithSuffix(), FormatDateTime(now), suffix),
             taken);

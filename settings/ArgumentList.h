@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include "PathRules.h"
 
 class ConverterDatabase;
 class MediumFile;
@@ -39,11 +39,7 @@ QString outputPath(const QString &folder,
                    const QString &stamp,
                    const QString &suffix);
 
-// True when a path may not be written: a file is there, or another run claimed it.
-using PathTaken = std::function<bool(const QString &path)>;
-// The path itself when it is free, else the first free one of "name_2.suffix",
-// "name_3.suffix", ... so that no run ever replaces a file.
-QString uniquePath(const QString &path, const PathTaken &taken);
+using PathTaken = PathRules::PathTaken;
 
 // Result of one build: the argument list handed to the transcoder (its last entry the
 // output path), and the preset that goes back into the preferences store.

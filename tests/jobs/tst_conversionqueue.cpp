@@ -70,7 +70,7 @@ public:
         queue->setTranscoder(TestSupport::fakeTranscoder());
         queue->setArgumentProvider([this](const MediumFile &entry) {
             const QString output
-                    = fixedOutput.isEmpty() ? ArgumentList::uniquePath(
+                    = fixedOutput.isEmpty() ? PathRules::uniquePath(
                               outFolder() + entry.fileNameWithSuffix() + QStringLiteral(".mp4"),
                               queue->outputTakenPredicate())
                                             : fixedOutput;

@@ -527,9 +527,9 @@ void ArgumentListTest::uniquePath()
         return QFileInfo::exists(path) || claimedPaths.contains(path);
     };
 
-    QCOMPARE(ArgumentList::uniquePath(dir.filePath(name), taken), dir.filePath(expected));
+    QCOMPARE(PathRules::uniquePath(dir.filePath(name), taken), dir.filePath(expected));
     // Without a predicate nothing counts as taken.
-    QCOMPARE(ArgumentList::uniquePath(dir.filePath(name), {}), dir.filePath(name));
+    QCOMPARE(PathRules::uniquePath(dir.filePath(name), {}), dir.filePath(name));
 }
 
 void ArgumentListTest::uniquePathNeverReturnsTaken()
@@ -545,7 +545,7 @@ void ArgumentListTest::uniquePathNeverReturnsTaken()
         const int counter = match.captured(1).toInt();
         return counter <= 40 || counter % 2 == 1;
     };
-    const QString result = ArgumentList::uniquePath(QStringLiteral("/o/clip.avi"), taken);
+    const QString result = PathRules::uniquePath(QStringLiteral("/o/clip.avi"), taken);
     QCOMPARE(result, QStringLiteral("/o/clip_42.avi"));
     QCOMPARE(asked.constLast(), result);
     QCOMPARE(asked.size(), 42);
