@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int count = Bench::option(app.arguments(), QStringLiteral("--clips"), 10);
     const int seconds = Bench::option(app.arguments(), QStringLiteral("--seconds"), 10);
-    const int rounds = qMax(1, Bench::option(app.arguments(), QStringLiteral("--rounds"), 2));
+    const int rounds = qMax(1, Bench::option(app.arguments(), QStringLiteral("--rounds"), 4));
     QTemporaryDir home;
     isolateHome(home);
     const QString program = Bench::ffmpeg();
