@@ -2,21 +2,10 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <ctime>
 
 namespace Bench {
-
-QString ffmpeg()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-}
-
-QString standIn()
-{
-    return QStringLiteral(ZORVI_FAKE_FFMPEG);
-}
 
 bool runToEnd(const QString &program, const QStringList &arguments)
 {
@@ -28,27 +17,6 @@ bool runToEnd(const QString &program, const QStringList &arguments)
         return false;
     process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool makeClip(const QString &path, double seconds, bool video)
-{
-    const QString duration = QString::number(seconds);
-    QStringList args{QStringLiteral("-nostdin"),
-                     QStringLiteral("-v"),
-                     QStringLiteral("error"),
-                     QStringLiteral("-y"),
-                     QStringLiteral("-f"),
-                     QStringLiteral("lavfi"),
-                     QStringLiteral("-i"),
-                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration};
-    if (video) {
-        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("testsrc=size=320x240:rate=25:duration=") + duration
-             << QStringLiteral("-map") << QStringLiteral("1:v") << QStringLiteral("-map")
-             << QStringLiteral("0:a") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
-    }
-    args << QStringLiteral("-ac") << QStringLiteral("2") << path;
-    return runToEnd(ffmpeg(), args);
 }
 
 long residentKb()

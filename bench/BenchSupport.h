@@ -13,8 +13,6 @@ QString ffmpeg();
 QString standIn(); // the scripted stand-in transcoder built beside the tests
 // Runs a program to its end (benchmark set-up and the bare baselines); true on exit 0.
 bool runToEnd(const QString &program, const QStringList &arguments);
-// Generated media: a clip with video and sound, or a tone.
-bool makeClip(const QString &path, double seconds, bool video = true);
 // Resident memory of this process in kB.
 long residentKb();
 // Command-line "--name value" as an int, else the fallback.

@@ -2,6 +2,7 @@
 // translated argument lists run through plain ffmpeg processes one after another.
 #include "BenchQueues.h"
 #include "BenchSupport.h"
+#include "TestSupport.h"
 #include "Transcoder.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
     const int rounds = qMax(1, Bench::option(app.arguments(), QStringLiteral("--rounds"), 4));
     QTemporaryDir home;
     isolateHome(home);
-    const QString program = Bench::ffmpeg();
+    const QString program = TestSupport::realFfmpeg();
     if (program.isEmpty()) {
         std::fprintf(stderr, "ffmpeg not found\n");
         return 1;
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
     FileListModel model;
     for (int i = 0; i < count; ++i) {
         const QString clip = home.path() + QStringLiteral("/in/clip%1.avi").arg(i);
-        if (!Bench::makeClip(clip, seconds)) {
+        if (!TestSupport::makeClip(clip, seconds, true, QStringLiteral("320x240"))) {
             std::fprintf(stderr, "could not make %s\n", qPrintable(clip));
             return 1;
         }

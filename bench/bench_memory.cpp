@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 #include "BenchWindow.h"
 #include "MyDocument.h"
+#include "TestSupport.h"
 #include "zul_winctrl.h"
 
 #include <QApplication>
@@ -66,7 +67,7 @@ int main(int argc, char *argv[])
     document.makeWindowControllers();
     zul_winctrl *controller = document.mainwinctrl();
     controller->setDialogs(&dialogs);
-    controller->setExecPath(Bench::standIn());
+    controller->setExecPath(TestSupport::fakeTranscoder());
     controller->window()->show();
     const int perPass = 50;
     for (int i = 0; i < perPass; ++i) {

@@ -3,6 +3,7 @@
 // the queue's own cost beyond the process start.
 #include "BenchQueues.h"
 #include "BenchSupport.h"
+#include "TestSupport.h"
 #include "Transcoder.h"
 
 #include <QDir>
@@ -41,12 +42,13 @@ int main(int argc, char *argv[])
                                       factoryControls(mp3, home.path() + QStringLiteral("/bare")),
                                       database,
                                       QDateTime::currentDateTime());
-        Bench::runToEnd(Bench::standIn(), Transcoder::translateForLaunch(build.arguments));
+        Bench::runToEnd(TestSupport::fakeTranscoder(),
+                        Transcoder::translateForLaunch(build.arguments));
     }
     const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
     ConversionQueue queue(&model);
-    queue.setTranscoder(Bench::standIn());
+    queue.setTranscoder(TestSupport::fakeTranscoder());
     const QString folder = home.path() + QStringLiteral("/out");
     queue.setArgumentProvider([&](const MediumFile &entry) {
         return ArgumentList::build(entry,

@@ -2,6 +2,7 @@
 // files.
 #include "BenchQueues.h"
 #include "BenchSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,9 +16,9 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     isolateHome(home);
     QDir(home.path()).mkpath(QStringLiteral("in"));
-    const QString program = Bench::ffmpeg();
+    const QString program = TestSupport::realFfmpeg();
     const QString first = home.path() + QStringLiteral("/in/file0.mp4");
-    if (program.isEmpty() || !Bench::makeClip(first, 1.0)) {
+    if (program.isEmpty() || !TestSupport::makeClip(first, 1.0, true, QStringLiteral("320x240"))) {
         std::fprintf(stderr, "ffmpeg not found or could not make a clip\n");
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 #include "BenchWindow.h"
 #include "MyDocument.h"
+#include "TestSupport.h"
 #include "zul_winctrl.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ int main(int argc, char *argv[])
     controller->window()->show();
 
     // 1. A conversion of several entries with fast progress output (stand-in transcoder).
-    controller->setExecPath(Bench::standIn());
+    controller->setExecPath(TestSupport::fakeTranscoder());
     for (int i = 0; i < 5; ++i) {
         const QString input = home.path() + QStringLiteral("/in/fast%1.avi").arg(i);
         QFile(input).open(QIODevice::WriteOnly);
@@ -80,9 +81,9 @@ int main(int argc, char *argv[])
             = watchUntil([&] { return !controller->conversionQueue()->isRunning(); });
 
     // 2. A probe pass over many files with the real ffmpeg.
-    const QString program = Bench::ffmpeg();
+    const QString program = TestSupport::realFfmpeg();
     const QString first = home.path() + QStringLiteral("/in/probe0.mp4");
-    if (program.isEmpty() || !Bench::makeClip(first, 1.0)) {
+    if (program.isEmpty() || !TestSupport::makeClip(first, 1.0, true, QStringLiteral("320x240"))) {
         std::fprintf(stderr, "ffmpeg not found or could not make a clip\n");
         return 1;
     }

@@ -91,7 +91,7 @@ bool runFfmpeg(const QStringList &arguments, QString *errors)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool makeClip(const QString &path, double seconds, bool video)
+bool makeClip(const QString &path, double seconds, bool video, const QString &frameSize)
 {
     const QString duration = QString::number(seconds);
     QStringList args{QStringLiteral("-y"),
@@ -101,7 +101,8 @@ bool makeClip(const QString &path, double seconds, bool video)
                      QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration};
     if (video) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("testsrc=size=160x120:rate=25:duration=") + duration;
+             << QStringLiteral("testsrc=size=") + frameSize + QStringLiteral(":rate=25:duration=")
+                        + duration;
         args << QStringLiteral("-map") << QStringLiteral("1:v") << QStringLiteral("-map")
              << QStringLiteral("0:a");
         args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");

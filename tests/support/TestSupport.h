@@ -44,7 +44,10 @@ bool mustHaveFfmpeg();
 bool runFfmpeg(const QStringList &arguments, QString *errors = nullptr);
 // A short test clip made from ffmpeg's lavfi sources: a video with sound (avi, mp4, mkv...
 // by the suffix of path) or, with video false, a tone.
-bool makeClip(const QString &path, double seconds = 2.0, bool video = true);
+bool makeClip(const QString &path,
+              double seconds = 2.0,
+              bool video = true,
+              const QString &frameSize = QStringLiteral("160x120"));
 // ffprobe's view of a file: "stream.codec_type=..." style lines (flat format).
 QString probe(const QString &path);
 
