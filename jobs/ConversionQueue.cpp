@@ -168,7 +168,10 @@ void ConversionQueue::endAndNext(TranscoderRun *run, const TranscoderRun::Outcom
         return;
 
     ++m_taskOrder;
-    if (m_forceStop || m_taskOrder >= m_taskNumber || m_taskOrder >= m_model->size())
+    // Without a transcoder no later entry can fare better: one alert is enough, and the rest
+    // of the list keeps its status for a run once the transcoder is there.
+    if (!outcome.started || m_forceStop || m_taskOrder >= m_taskNumber
+        || m_taskOrder >= m_model->size())
         endPass();
     else
         startTask2(m_taskOrder);

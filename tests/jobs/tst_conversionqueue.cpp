@@ -527,18 +527,16 @@ void TestConversionQueue::missingTranscoder()
     f.queue->run();
     QTRY_COMPARE(f.passes, 1);
 
-    QCOMPARE(f.statuses(), QStringList({MediumFile::Unsupported, MediumFile::Unsupported}));
-    QCOMPARE(alerts.count(), 2);
-    const QStringList paths{a, b};
-    for (int i = 0; i < 2; ++i) {
-        const QString message = alerts.at(i).at(1).toString();
-        QVERIFY2(
-                message.startsWith(
-                        cannotConvert(paths.at(i))
-                        + QStringLiteral(" The transcoder ffmpeg could not be started (looked for ")
-                        + lookedFor),
-                qPrintable(message));
-    }
+    // One alert naming the cause; the pass ends there and the rest of the list keeps its word.
+    QCOMPARE(f.statuses(), QStringList({MediumFile::Unsupported, MediumFile::Ready}));
+    QCOMPARE(alerts.count(), 1);
+    const QString message = alerts.at(0).at(1).toString();
+    QVERIFY2(message.startsWith(
+                     cannotConvert(a)
+                     + QStringLiteral(" The transcoder ffmpeg could not be started (looked for ")
+                     + lookedFor),
+             qPrintable(message));
+    QVERIFY(!f.queue->isRunning());
     QVERIFY(filesIn(f.outFolder()).isEmpty());
 }
 
