@@ -39,8 +39,12 @@ void zul_winctrl::add()
     if (m_conversion->isRunning())
         return;
     m_beRunning = 0;
-    const QStringList paths = dialogs().chooseFiles(m_window.get());
-    if (paths.isEmpty())
+    addFiles(dialogs().chooseFiles(m_window.get()));
+}
+
+void zul_winctrl::addFiles(const QStringList &paths)
+{
+    if (m_conversion->isRunning() || paths.isEmpty())
         return;
     // A pass still under way is abandoned: it adds nothing more.
     m_probe->start(paths);

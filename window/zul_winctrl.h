@@ -96,6 +96,9 @@ public:
     void open();
 
     // --- adding files ---
+    // Probes paths and lists those with a duration, as the Add button does after its picker
+    // (drops and the command line come in here too). Ignored during a conversion.
+    void addFiles(const QStringList &paths);
     void addDatasourceItem(const QString &path, const QString &duration);
 
     // --- the argument list ---
