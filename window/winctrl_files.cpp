@@ -123,6 +123,7 @@ void zul_winctrl::awakeFromNib()
     connectCommands();
     connectSettingControls();
     connectPasses();
+    connectDesktop();
     initController();
 }
 

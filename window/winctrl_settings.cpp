@@ -97,6 +97,13 @@ void zul_winctrl::displayControllers(const QString &title)
     m_ui->ppbtn_size->setEnabled(video);
     m_ui->sld_asr->setEnabled(true);
     m_ui->sld_vbr->setEnabled(video);
+    // Their labels and the value beside the slider grey out with them.
+    for (QWidget *label : {static_cast<QWidget *>(m_ui->lbl_fps),
+                           static_cast<QWidget *>(m_ui->lbl_size),
+                           static_cast<QWidget *>(m_ui->lbl_vbr),
+                           static_cast<QWidget *>(m_ui->txt_vbr),
+                           static_cast<QWidget *>(m_ui->lbl_vbrUnit)})
+        label->setEnabled(video);
 }
 
 void zul_winctrl::setControllersBySetting(const QStringList &preset)

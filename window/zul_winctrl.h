@@ -7,9 +7,11 @@
 
 #include <memory>
 
+class BatchStatus;
 class ConversionQueue;
 class ConverterDatabase;
 class Dialogs;
+class FileDrop;
 class FileListModel;
 class MediumFile;
 class ProbeQueue;
@@ -125,6 +127,12 @@ public:
     void declineSize();
     static bool parseCustomeSize(const QString &text);
 
+    // --- the desktop (winctrl_desktop.cpp): drops, the batch line, the notification ---
+    FileDrop *fileDrop() const { return m_drop; }
+    BatchStatus *batchStatus() const { return m_batch; }
+    // Tells the user that dropped remote URLs were not added.
+    void refuseRemote(const QStringList &urls);
+
 signals:
     // The user closed the window; its document should go.
     void windowClosed();
@@ -137,6 +145,7 @@ private:
     void connectCommands();
     void connectSettingControls();
     void connectPasses();
+    void connectDesktop();
     void passEnded();
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;
@@ -152,6 +161,8 @@ private:
     std::unique_ptr<ProbeQueue> m_probe;
     std::unique_ptr<ConversionQueue> m_conversion;
     Dialogs *m_dialogs = nullptr;
+    FileDrop *m_drop = nullptr;     // a child of the window
+    BatchStatus *m_batch = nullptr; // a child of the window
 
     int m_beRunning = 0;
     int m_forceStop = 0;
