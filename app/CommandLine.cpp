@@ -77,7 +77,8 @@ QList<QUrl> CommandLine::files(const QString &workingFolder) const
         if (url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(name))
             urls.append(url);
         else
-            urls.append(QUrl::fromLocalFile(QDir(workingFolder).absoluteFilePath(name)));
+            urls.append(QUrl::fromLocalFile(
+                    QDir::cleanPath(QDir(workingFolder).absoluteFilePath(name))));
     }
     return urls;
 }
