@@ -11,6 +11,7 @@
 //   await PATH      pause until a file PATH exists (a test's gate)
 //   output BYTES    create the output file (the last argument) with BYTES bytes
 //   term CODE       from now on SIGTERM ends the program with exit code CODE
+//   ignoreterm      from now on SIGTERM is ignored (only SIGKILL ends it)
 //   hang            wait until killed
 //   crash           die by SIGKILL
 //   exit CODE       end with CODE
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
         } else if (verb == "term") {
             termCode = std::atoi(rest.c_str());
             std::signal(SIGTERM, onTerm);
+        } else if (verb == "ignoreterm") {
+            std::signal(SIGTERM, SIG_IGN);
         } else if (verb == "hang") {
             for (;;)
                 pause();
