@@ -40,13 +40,9 @@ bool zul_menuctrl::openHelpLink()
 QUrl zul_menuctrl::guideUrl()
 {
     if (QCoreApplication::instance()) {
-        const QString programDir = QCoreApplication::applicationDirPath();
-        for (const QString &place : {QStringLiteral("/resources/guide.html"),
-                                     QStringLiteral("/../share/doc/zorvi/guide.html")}) {
-            const QFileInfo guide(programDir + place);
-            if (guide.isFile())
-                return QUrl::fromLocalFile(guide.canonicalFilePath());
-        }
+        const QString guide = guideBeside(QCoreApplication::applicationDirPath());
+        if (!guide.isEmpty())
+            return QUrl::fromLocalFile(guide);
     }
     // A browser cannot read the program's resources: give it a copy of its own, kept for as
     // long as the program runs.
@@ -60,6 +56,17 @@ QUrl zul_menuctrl::guideUrl()
         m_extracted = std::move(dir);
     }
     return QUrl::fromLocalFile(m_extracted->filePath(QStringLiteral("guide.html")));
+}
+
+QString zul_menuctrl::guideBeside(const QString &programDir)
+{
+    for (const QString &place : {QStringLiteral("/resources/guide.html"),
+                                 QStringLiteral("/../share/doc/zorvi/guide.html")}) {
+        const QFileInfo guide(programDir + place);
+        if (guide.isFile())
+            return guide.canonicalFilePath();
+    }
+    return {};
 }
 
 void zul_menuctrl::about(QWidget *window)

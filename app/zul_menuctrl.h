@@ -27,6 +27,8 @@ public:
     // installed one (PREFIX/share/doc/zorvi/guide.html), else a copy of the one built into
     // the program.
     QUrl guideUrl();
+    // The guide a program in programDir finds on disk, or an empty path.
+    static QString guideBeside(const QString &programDir);
     // Help ▸ About: shows the About box over window, at once; ffmpeg's version follows.
     void about(QWidget *window);
 

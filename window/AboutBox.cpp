@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 
 #include "AppIdentity.h"
+#include "ProcessReaper.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -79,11 +80,11 @@ AboutBox::AboutBox(const QString &transcoder, const QString &searched, QWidget *
 
 AboutBox::~AboutBox()
 {
-    // ffmpeg -version ends at once; a box closed before it answered must not wait for it.
+    // A box closed before ffmpeg answered does not wait for it.
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(1000);
+        m_process->setParent(nullptr);
+        ProcessReaper::reap(m_process);
     }
 }
 
