@@ -46,6 +46,13 @@ int positionIn(const QStringList &table, const QString &value, int presetPositio
 
 void zul_winctrl::connectSettingControls()
 {
+    // The values beside the sliders only show what the slider says: drawn on the window's
+    // own background, they do not look like fields to type into.
+    for (QLineEdit *value : {m_ui->txt_abr, m_ui->txt_asr, m_ui->txt_vbr}) {
+        QPalette palette = value->palette();
+        palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+        value->setPalette(palette);
+    }
     // activated() only: choosing a format by code (start-up) must not retarget the list.
     connect(m_ui->ppbtn_setting, &QComboBox::activated, this, &zul_winctrl::getSetting);
     connect(m_ui->ppbtn_size, &QComboBox::activated, this, &zul_winctrl::getSize);

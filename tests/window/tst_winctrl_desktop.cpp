@@ -413,6 +413,8 @@ void tst_winctrl_desktop::videoLabelsGreyOutAndValueBoxesLookReadOnly()
         auto *box = child<QLineEdit>(name);
         QVERIFY2(box->isReadOnly() && !box->hasFrame() && box->focusPolicy() == Qt::NoFocus, name);
         QVERIFY2(!box->acceptDrops(), name);
+        QVERIFY2(box->palette().color(QPalette::Base) == box->palette().color(QPalette::Window),
+                 name);
     }
 }
 
