@@ -113,7 +113,9 @@ void tst_screenshots::windowMidBatch()
     // The first converts at once; the second holds at 1:30 of its 4:00 until the gate opens.
     TestSupport::writeScript(inputs.at(0),
                              QStringLiteral("convert"),
-                             {QStringLiteral("output 100"), QStringLiteral("exit 0")});
+                             {QStringLiteral("write time=00:02:10.00 \\r"),
+                              QStringLiteral("output 100"),
+                              QStringLiteral("exit 0")});
     TestSupport::writeScript(
             inputs.at(1),
             QStringLiteral("convert"),
@@ -140,6 +142,7 @@ void tst_screenshots::windowMidBatch()
     QVERIFY(open.open(QIODevice::WriteOnly));
     ctrl->stop();
     QTRY_VERIFY(!ctrl->conversionQueue()->isRunning());
+    QVERIFY(dialogs.alerts.isEmpty());
 }
 
 void tst_screenshots::aboutBox()

@@ -77,8 +77,9 @@ private:
     // An empty input file with the stand-in's probe and conversion scripts beside it.
     QString input(const QString &relative,
                   const QString &duration = QStringLiteral("00:00:10.00"),
-                  const QStringList &convert
-                  = {QStringLiteral("output 100"), QStringLiteral("exit 0")}) const;
+                  const QStringList &convert = {progressLine(QStringLiteral("00:00:10.00")),
+                                                QStringLiteral("output 100"),
+                                                QStringLiteral("exit 0")}) const;
     // Drags data over the window and drops it; whether the window took it.
     bool drop(QMimeData *data);
     QStringList listedPaths() const;
