@@ -1,6 +1,7 @@
 #include "Transcoder.h"
 
 #include "CustomSize.h"
+#include "FormatTable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -80,19 +81,7 @@ QString searchDescription()
 
 QString muxerForSuffix(const QString &suffix)
 {
-    static const QHash<QString, QString> muxers{
-            {QStringLiteral("avi"), QStringLiteral("avi")},
-            {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
-            {QStringLiteral("asf"), QStringLiteral("asf")},
-            {QStringLiteral("3gp"), QStringLiteral("3gp")},
-            {QStringLiteral("vob"), QStringLiteral("vob")},
-            {QStringLiteral("mov"), QStringLiteral("mov")},
-            {QStringLiteral("mp4"), QStringLiteral("mp4")},
-            {QStringLiteral("wav"), QStringLiteral("wav")},
-            {QStringLiteral("mp3"), QStringLiteral("mp3")},
-            {QStringLiteral("aac"), QStringLiteral("adts")},
-    };
-    return muxers.value(suffix.toLower());
+    return FormatTable::muxerForSuffix(suffix);
 }
 
 QStringList translateForLaunch(const QStringList &arguments)

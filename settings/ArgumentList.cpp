@@ -1,6 +1,7 @@
 #include "ArgumentList.h"
 
 #include "ConverterDatabase.h"
+#include "FormatTable.h"
 #include "MediumFile.h"
 #include "PathRules.h"
 #include "Preferences.h"
@@ -55,7 +56,9 @@ Build build(const MediumFile &entry,
             taken);
 
     QStringList preset = database.settingDictionary().value(title);
-    const bool video = preset.size() > 4;
+    const FormatTable::Format *format = FormatTable::byTitle(title);
+    // A title outside the table (never one of the menu's) keeps the preset's own measure.
+    const bool video = format ? format->isVideo() : preset.size() > 4;
     while (preset.size() < (video ? 8 : 4))
         preset.append(QString());
     preset[1] = controls.audioBitRate;

@@ -1,54 +1,10 @@
 #include "ConverterDatabase.h"
 
-#include "ArgumentList.h"
+#include "FormatTable.h"
 #include "Preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-QStringList videoPreset(const QString &audioCodec, const QString &videoCodec)
-{
-    return {audioCodec,
-            QStringLiteral("192"),
-            QStringLiteral("2(Stereo)"),
-            QStringLiteral("44100"),
-            videoCodec,
-            QStringLiteral("1500"),
-            QStringLiteral("25"),
-            QStringLiteral("320*240")};
-}
-
-QStringList audioPreset(const QString &audioCodec)
-{
-    return {audioCodec,
-            QStringLiteral("192"),
-            QStringLiteral("2(Stereo)"),
-            QStringLiteral("44100")};
-}
-
-const QMap<QString, QStringList> &factoryPresets()
-{
-    static const QMap<QString, QStringList> presets{
-            {QStringLiteral("avi"), videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg4"))},
-            {QStringLiteral("mpeg"),
-             videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg1video"))},
-            {QStringLiteral("asf"),
-             videoPreset(QStringLiteral("mp2"), QStringLiteral("msmpeg4v2"))},
-            {QStringLiteral("3gp"), videoPreset(QStringLiteral("aac"), QStringLiteral("h264"))},
-            {QStringLiteral("vob"),
-             videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg2video"))},
-            {QStringLiteral("mov"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
-            {QStringLiteral("mp4"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
-            {QStringLiteral("wav"), audioPreset(QStringLiteral("pcm_s16le"))},
-            {QStringLiteral("mp3"), audioPreset(QStringLiteral("mp3"))},
-            {QStringLiteral("aac"), audioPreset(QStringLiteral("aac"))},
-    };
-    return presets;
-}
-
-} // namespace
 
 ConverterDatabase::ConverterDatabase()
     : ConverterDatabase(Preferences::standard())
@@ -65,44 +21,31 @@ ConverterDatabase::ConverterDatabase(Preferences &store)
 
 const QStringList &ConverterDatabase::formatTitles()
 {
-    static const QStringList titles{
-            QStringLiteral("AVI - Audio Video Interleaved(*.avi)"),
-            QStringLiteral("MPEG - Moving Picture Expert Group(*.mpeg)"),
-            QStringLiteral("ASF - Advanced Streaming Format(*.asf)"),
-            QStringLiteral("3GP - The 3rd Generation Partner Project(*.3gp)"),
-            QStringLiteral("VOB - DVD Video OBject(*.vob)"),
-            QStringLiteral("MOV - QuickTime MOVIE(*.mov)"),
-            QStringLiteral("MP4 - MPEG-4 Part 14(*.mp4)"),
-            QStringLiteral("WAV - Resource Interchange File Format(*.wav)"),
-            QStringLiteral("MP3 - MPEG Layer - 3 Audio(*.mp3)"),
-            QStringLiteral("AAC - Advanced Audio Coding(*.aac)"),
-    };
+    static const QStringList titles = FormatTable::titles();
     return titles;
 }
 
 QString ConverterDatabase::defaultFormatTitle()
 {
-    return formatTitles().at(6);
+    return FormatTable::defaultFormat().title;
+}
+
+bool ConverterDatabase::isVideoIndex(int formatIndex)
+{
+    return formatIndex >= 0 && formatIndex < FormatTable::formats().size()
+           && FormatTable::formats().at(formatIndex).isVideo();
 }
 
 const QStringList &ConverterDatabase::suffixes()
 {
-    static const QStringList order{QStringLiteral("mp4"),
-                                   QStringLiteral("mp3"),
-                                   QStringLiteral("aac"),
-                                   QStringLiteral("mov"),
-                                   QStringLiteral("mpeg"),
-                                   QStringLiteral("avi"),
-                                   QStringLiteral("3gp"),
-                                   QStringLiteral("wav"),
-                                   QStringLiteral("asf"),
-                                   QStringLiteral("vob")};
-    return order;
+    return FormatTable::snapshotOrder();
 }
 
 QStringList ConverterDatabase::factoryPreset(const QString &suffix)
 {
-    return factoryPresets().value(suffix);
+    // Exact: a suffix key of the store is case-sensitive.
+    const FormatTable::Format *format = FormatTable::bySuffix(suffix);
+    return format && format->suffix == suffix ? format->factoryPreset() : QStringList();
 }
 
 QString ConverterDatabase::validFormatTitle(const QVariant &stored)
@@ -116,8 +59,8 @@ void ConverterDatabase::initUDefault()
     QMap<QString, QVariant> defaults;
     defaults.insert(Preferences::PathKey, createDefaultPath());
     defaults.insert(Preferences::SettingKey, defaultFormatTitle());
-    for (auto it = factoryPresets().cbegin(); it != factoryPresets().cend(); ++it)
-        defaults.insert(it.key(), it.value());
+    for (const FormatTable::Format &format : FormatTable::formats())
+        defaults.insert(format.suffix, format.factoryPreset());
     m_store->registerDefaults(defaults);
 }
 
@@ -181,10 +124,7 @@ ConverterDatabase::Tables ConverterDatabase::initPreSetting() const
             if (list.size() == factory.size())
                 preset = list;
         }
-        for (const QString &title : formatTitles()) {
-            if (ArgumentList::getSuffix(title) == suffix)
-                snapshot.insert(title, preset);
-        }
+        snapshot.insert(FormatTable::bySuffix(suffix)->title, preset);
     }
     return snapshot;
 }

@@ -39,7 +39,8 @@ public:
     // The fixed vocabulary, shared by every window.
     static const QStringList &formatTitles();
     static QString defaultFormatTitle();
-    static bool isVideoIndex(int formatIndex) { return formatIndex >= 0 && formatIndex <= 6; }
+    // Whether the format at this menu position carries video (the format table decides).
+    static bool isVideoIndex(int formatIndex);
     // The factory preset stored under a format suffix; empty for an unknown suffix.
     static QStringList factoryPreset(const QString &suffix);
     // The suffixes in the order the snapshot reads them.

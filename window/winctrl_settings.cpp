@@ -9,6 +9,7 @@
 #include "CustomSize.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
+#include "FormatTable.h"
 #include "Preferences.h"
 #include "ui_MyDocument.h"
 #include "ui_SizeDialog.h"
@@ -22,13 +23,11 @@ const QString AbrKey = QStringLiteral("abr");
 const QString AsrKey = QStringLiteral("asr");
 const QString VbrKey = QStringLiteral("vbr");
 
-// The preset every format's parameters fall back on. The factory presets share their
-// parameter values (only the codecs differ), so the default format's one serves them all.
+// The value every format's parameter falls back on: the factory presets share their
+// parameter values (only the codecs differ).
 QString factoryValue(int position)
 {
-    return ConverterDatabase::factoryPreset(
-                   ArgumentList::getSuffix(ConverterDatabase::defaultFormatTitle()))
-            .value(position);
+    return FormatTable::sharedFactoryValue(position);
 }
 
 // Where a preset value stands in its table. A value the table lacks can only come from a
