@@ -50,10 +50,11 @@ Build build(const MediumFile &entry,
 {
     const QString &title = controls.formatTitle;
     const QString suffix = getSuffix(title);
+    // An empty or relative folder would put the output into the working folder.
+    const QString folder
+            = ConverterDatabase::validOutputFolder(controls.outputFolder, database.outputFolder());
     const QString output = PathRules::uniquePath(
-            outputPath(
-                    controls.outputFolder, entry.fileNameWithSuffix(), FormatDateTime(now), suffix),
-            taken);
+            outputPath(folder, entry.fileNameWithSuffix(), FormatDateTime(now), suffix), taken);
 
     QStringList preset = database.settingDictionary().value(title);
     const FormatTable::Format *format = FormatTable::byTitle(title);

@@ -5,6 +5,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+bool looksLikeEncoderName(const QString &value)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return name.match(value).hasMatch();
+}
+
+} // namespace
 
 ConverterDatabase::ConverterDatabase()
     : ConverterDatabase(Preferences::standard())
@@ -54,10 +65,32 @@ QString ConverterDatabase::validFormatTitle(const QVariant &stored)
     return formatTitles().contains(title) ? title : defaultFormatTitle();
 }
 
+QString ConverterDatabase::validOutputFolder(const QVariant &stored, const QString &fallback)
+{
+    // A hand-edited value may be of another type (@Rect(...), a list) that would otherwise
+    // read as an empty or partial text, and an empty or relative folder puts outputs in
+    // whatever the working folder happens to be.
+    if (stored.metaType().id() != QMetaType::QString)
+        return fallback;
+    QString folder = stored.toString();
+    if (!folder.startsWith(QLatin1Char('/')) || folder.contains(QChar(0))
+        || folder.toUtf8().size() > MaxOutputFolderBytes)
+        return fallback;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString ConverterDatabase::outputFolder() const
+{
+    return validOutputFolder(m_store->objectForKey(Preferences::PathKey), m_defaultPath);
+}
+
 void ConverterDatabase::initUDefault()
 {
     QMap<QString, QVariant> defaults;
-    defaults.insert(Preferences::PathKey, createDefaultPath());
+    m_defaultPath = createDefaultPath();
+    defaults.insert(Preferences::PathKey, m_defaultPath);
     defaults.insert(Preferences::SettingKey, defaultFormatTitle());
     for (const FormatTable::Format &format : FormatTable::formats())
         defaults.insert(format.suffix, format.factoryPreset());
@@ -116,17 +149,52 @@ ConverterDatabase::Tables ConverterDatabase::initPreSetting() const
         const QStringList factory = factoryPreset(suffix);
         const QVariant stored = m_store->objectForKey(suffix);
         // A preferences file edited by hand may hold anything under a suffix. Only a list of
-        // strings as long as the factory preset can drive the controls and the codecs; any
-        // other value falls back on the factory preset.
+        // strings as long as the factory preset can drive the controls and the codecs, and
+        // in it only values of the field's own table (and codecs that look like encoder
+        // names); every other value falls back on the factory one of its field.
         QStringList preset = factory;
         if (stored.metaType().id() == QMetaType::QStringList) {
             const QStringList list = stored.toStringList();
-            if (list.size() == factory.size())
-                preset = list;
+            if (list.size() == factory.size()) {
+                for (int field = 0; field < list.size(); ++field) {
+                    if (acceptsPresetValue(suffix, field, list.at(field)))
+                        preset[field] = list.at(field);
+                }
+            }
         }
         snapshot.insert(FormatTable::bySuffix(suffix)->title, preset);
     }
     return snapshot;
+}
+
+bool ConverterDatabase::acceptsPresetValue(const QString &suffix,
+                                           int field,
+                                           const QString &value) const
+{
+    if (!FormatTable::bySuffix(suffix))
+        return false;
+    switch (field) {
+    case FormatTable::AudioCodec:
+    case FormatTable::VideoCodec:
+        // No control sets a codec, so there is no table to check it against; a stored one
+        // that names another encoder is kept, but it must at least look like an encoder name.
+        return looksLikeEncoderName(value);
+    case FormatTable::AudioBitRate:
+        return m_abr.contains(value);
+    case FormatTable::ChannelTitle:
+        return m_channels.contains(value);
+    case FormatTable::SampleRate:
+        return m_asr.contains(value);
+    case FormatTable::VideoBitRate:
+        return m_vbr.contains(value);
+    case FormatTable::FrameRate:
+        return m_fps.contains(value);
+    case FormatTable::FrameSize:
+        // "Custom Size" is the size menu's command, never a size.
+        return m_size.indexOf(value) > 0;
+    default:
+        return false;
+    }
 }
 
 QString ConverterDatabase::index(int position, const QString &key) const

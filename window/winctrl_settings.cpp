@@ -70,7 +70,7 @@ void zul_winctrl::connectSettingControls()
 void zul_winctrl::initController()
 {
     Preferences &store = m_database->store();
-    m_ui->txt_save->setText(store.objectForKey(Preferences::PathKey).toString());
+    m_ui->txt_save->setText(m_database->outputFolder());
     // A "setting" that names no format (a hand-edited file) shows the default format.
     const QString title
             = ConverterDatabase::validFormatTitle(store.objectForKey(Preferences::SettingKey));

@@ -22,8 +22,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRect>
 #include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +50,10 @@ private slots:
     void rememberedFormatAndPresetAtStart();
     void storedValuesOutsideTheTables_data();
     void storedValuesOutsideTheTables();
+    void badStoredOutputFolder_data();
+    void badStoredOutputFolder();
+    void realFfmpegOutputLandsInTheOutputFolder_data();
+    void realFfmpegOutputLandsInTheOutputFolder();
     void mp4Preset();
     void wavPresetAndBackToVideo();
     void formatChangeRetargetsEveryEntryWhenIdle();
@@ -216,6 +222,7 @@ void tst_winctrl_settings::storedValuesOutsideTheTables_data()
                                                           QString(),
                                                           QString(),
                                                           QString()});
+    QTest::newRow("eight empty strings") << QVariant(Mp4) << QVariant(QStringList(8, QString()));
     QTest::newRow("preset too short")
             << QVariant(Mp4) << QVariant(QStringList{QStringLiteral("aac")});
     QTest::newRow("not a list") << QVariant(Mp4) << QVariant(QStringLiteral("garbage"));
@@ -266,6 +273,96 @@ void tst_winctrl_settings::storedValuesOutsideTheTables()
                           QStringLiteral("-s"),
                           QStringLiteral("320*240")}));
     QCOMPARE(arguments.at(18), QStringLiteral("-y"));
+}
+
+// A damaged "path" never reaches the field: the default folder is shown instead.
+void tst_winctrl_settings::badStoredOutputFolder_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown"); // empty: the default folder
+    QTest::newRow("rectangle") << QVariant(QRect(0, 0, 640, 480)) << QString();
+    QTest::newRow("200 KB") << QVariant(QLatin1Char('/') + QString(200 * 1024, QLatin1Char('a')))
+                            << QString();
+    QTest::newRow("relative") << QVariant(QStringLiteral("out/")) << QString();
+    QTest::newRow("empty") << QVariant(QString()) << QString();
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("/a/"), QStringLiteral("/b/")})
+                          << QString();
+    QTest::newRow("no trailing slash")
+            << QVariant(QStringLiteral("/srv/out")) << QStringLiteral("/srv/out/");
+    QTest::newRow("valid") << QVariant(QStringLiteral("/srv/out/")) << QStringLiteral("/srv/out/");
+}
+
+void tst_winctrl_settings::badStoredOutputFolder()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    Preferences::standard().setObject(stored, Preferences::PathKey);
+    recreate();
+
+    const QString folder = shown.isEmpty() ? m_home->home() + QStringLiteral("/MyVideo/") : shown;
+    QCOMPARE(text("txt_save"), folder);
+    const QString output
+            = m_ctrl->organizeArguments(entry(QStringLiteral("/media/in/clip.avi"))).last();
+    QVERIFY2(output.startsWith(folder + QStringLiteral("clip@")), qPrintable(output));
+}
+
+// With the real ffmpeg: whatever the file says, the output lands in the output folder and
+// never in the working folder, and a preset of empty strings converts with factory values.
+void tst_winctrl_settings::realFfmpegOutputLandsInTheOutputFolder_data()
+{
+    QTest::addColumn<QVariant>("path");
+    QTest::addColumn<QVariant>("mp4Preset");
+    const QVariant empties(QStringList(8, QString()));
+    QTest::newRow("rectangle, empty preset") << QVariant(QRect(1, 2, 3, 4)) << empties;
+    QTest::newRow("relative") << QVariant(QStringLiteral("out/")) << QVariant();
+    QTest::newRow("empty") << QVariant(QString()) << QVariant();
+    QTest::newRow("200 KB, mixed preset")
+            << QVariant(QLatin1Char('/') + QString(200 * 1024, QLatin1Char('x')))
+            << QVariant(QStringList{QStringLiteral("aac"),
+                                    QStringLiteral("64"),
+                                    QString(),
+                                    QStringLiteral("8000"),
+                                    QStringLiteral("mpeg4"),
+                                    QStringLiteral("512"),
+                                    QStringLiteral("twenty"),
+                                    QStringLiteral("640*480")});
+}
+
+void tst_winctrl_settings::realFfmpegOutputLandsInTheOutputFolder()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QFETCH(QVariant, path);
+    QFETCH(QVariant, mp4Preset);
+    const QString input = m_home->home() + QStringLiteral("/in/clip.avi");
+    QVERIFY(QDir().mkpath(m_home->home() + QStringLiteral("/in")));
+    QVERIFY(TestSupport::makeClip(input, 1.0, true));
+    Preferences::standard().setObject(path, Preferences::PathKey);
+    if (mp4Preset.isValid())
+        Preferences::standard().setObject(mp4Preset, QStringLiteral("mp4"));
+    recreate();
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    m_ctrl->addFiles({input});
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 1, 15000);
+    m_ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(m_ctrl->datasource()->entries().first().status(), QStringLiteral("finished"));
+    QVERIFY(m_dialogs->alerts.isEmpty());
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    const QStringList outputs = QDir(m_home->home() + QStringLiteral("/MyVideo"))
+                                        .entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(outputs.size(), 1);
+    QVERIFY2(outputs.first().startsWith(QStringLiteral("clip@")), qPrintable(outputs.first()));
+    const QString streams
+            = TestSupport::probe(m_home->home() + QStringLiteral("/MyVideo/") + outputs.first());
+    QVERIFY2(streams.contains(QStringLiteral("codec_name=\"aac\"")), qPrintable(streams));
+    QVERIFY2(streams.contains(QStringLiteral("codec_name=\"mpeg4\"")), qPrintable(streams));
 }
 
 void tst_winctrl_settings::mp4Preset()
