@@ -38,8 +38,9 @@ QString outputPath(const QString &folder,
                    const QString &stamp,
                    const QString &suffix)
 {
-    return folder + PathRules::deletingPathExtension(fileNameWithSuffix) + stamp + QLatin1Char('.')
-           + suffix;
+    return PathRules::fittingPath(folder,
+                                  PathRules::deletingPathExtension(fileNameWithSuffix),
+                                  stamp + QLatin1Char('.') + suffix);
 }
 
 Build build(const MediumFile &entry,
@@ -53,8 +54,12 @@ Build build(const MediumFile &entry,
     // An empty or relative folder would put the output into the working folder.
     const QString folder
             = ConverterDatabase::validOutputFolder(controls.outputFolder, database.outputFolder());
-    const QString output = PathRules::uniquePath(
-            outputPath(folder, entry.fileNameWithSuffix(), FormatDateTime(now), suffix), taken);
+    const QString output = PathRules::uniqueFittingPath(
+            folder,
+            PathRules::deletingPathExtension(entry.fileNameWithSuffix()),
+            FormatDateTime(now),
+            QLatin1Char('.') + suffix,
+            taken);
 
     QStringList preset = database.settingDictionary().value(title);
     const FormatTable::Format *format = FormatTable::byTitle(title);

@@ -9,6 +9,7 @@
 #include "ConverterDatabase.h"
 #include "FileListModel.h"
 #include "MediumFile.h"
+#include "PathRules.h"
 #include "Preferences.h"
 #include "zul_winctrl.h"
 
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRect>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -54,6 +56,7 @@ private slots:
     void badStoredOutputFolder();
     void realFfmpegOutputLandsInTheOutputFolder_data();
     void realFfmpegOutputLandsInTheOutputFolder();
+    void realFfmpegLongNamesConvert();
     void mp4Preset();
     void wavPresetAndBackToVideo();
     void formatChangeRetargetsEveryEntryWhenIdle();
@@ -363,6 +366,44 @@ void tst_winctrl_settings::realFfmpegOutputLandsInTheOutputFolder()
             = TestSupport::probe(m_home->home() + QStringLiteral("/MyVideo/") + outputs.first());
     QVERIFY2(streams.contains(QStringLiteral("codec_name=\"aac\"")), qPrintable(streams));
     QVERIFY2(streams.contains(QStringLiteral("codec_name=\"mpeg4\"")), qPrintable(streams));
+}
+
+// Names that would overflow the 255-byte limit once stamped: a 250-byte ASCII one and 120
+// accented characters. Both convert, to names that fit and keep the stamp and the suffix.
+void tst_winctrl_settings::realFfmpegLongNamesConvert()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    const QString folder = m_home->home() + QStringLiteral("/in/");
+    QVERIFY(QDir().mkpath(folder));
+    const QString ascii = QString(246, QLatin1Char('a'));
+    const QString accented = QString(120, QChar(0xe9));
+    const QString first = folder + ascii + QStringLiteral(".avi");
+    const QString second = folder + accented + QStringLiteral(".avi");
+    QCOMPARE(PathRules::lastPathComponent(first).toUtf8().size(), 250);
+    QVERIFY(TestSupport::makeClip(first, 1.0, true));
+    QVERIFY(TestSupport::makeClip(second, 1.0, true));
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_ctrl->addFiles({first, second});
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 2, 15000);
+    m_ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
+
+    QVERIFY(m_dialogs->alerts.isEmpty());
+    for (const MediumFile &file : m_ctrl->datasource()->entries())
+        QCOMPARE(file.status(), QStringLiteral("finished"));
+    const QString out = m_home->home() + QStringLiteral("/MyVideo/");
+    const QStringList outputs = QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(outputs.size(), 2);
+    const QRegularExpression stamped(
+            QStringLiteral("^(a+|é+)@\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.mp4$"));
+    for (const QString &name : outputs) {
+        QVERIFY2(stamped.match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+        QVERIFY2(ascii.startsWith(name.section(QLatin1Char('@'), 0, 0))
+                         || accented.startsWith(name.section(QLatin1Char('@'), 0, 0)),
+                 qPrintable(name));
+        QVERIFY(TestSupport::probe(out + name).contains(QStringLiteral("codec_name=\"mpeg4\"")));
+    }
 }
 
 void tst_winctrl_settings::mp4Preset()
