@@ -47,13 +47,8 @@ QString frameRate(const QString &value)
 // ("640*360abc"); ffmpeg gets just the numbers. Anything else is passed on for ffmpeg to refuse.
 QString frameSize(const QString &value)
 {
-    const QStringList parts = value.split(QLatin1Char('*'));
-    if (parts.size() == 2) {
-        const long long width = CustomSize::integerValue(parts.at(0));
-        const long long height = CustomSize::integerValue(parts.at(1));
-        if (width > 0 && height > 0)
-            return QString::number(width) + QLatin1Char('x') + QString::number(height);
-    }
+    if (const auto size = CustomSize::dimensions(value))
+        return QString::number(size->width) + QLatin1Char('x') + QString::number(size->height);
     QString size = value.trimmed();
     size.replace(QLatin1Char('*'), QLatin1Char('x'));
     return size;
