@@ -65,6 +65,8 @@ void zul_winctrl::run()
 {
     if (m_conversion->isRunning() || m_datasource->isEmpty())
         return;
+    if (!confirmRefusedSettings())
+        return;
     // The conversion takes over from a probe pass still under way; the files it has not
     // probed yet wait, and are probed once the conversion pass has ended.
     m_probe->suspend();

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -57,6 +58,9 @@ private slots:
     void realFfmpegOutputLandsInTheOutputFolder_data();
     void realFfmpegOutputLandsInTheOutputFolder();
     void realFfmpegLongNamesConvert();
+    void refusalNotesFollowTheControls();
+    void runAsksBeforeARefusedCombination_data();
+    void runAsksBeforeARefusedCombination();
     void mp4Preset();
     void wavPresetAndBackToVideo();
     void formatChangeRetargetsEveryEntryWhenIdle();
@@ -404,6 +408,116 @@ void tst_winctrl_settings::realFfmpegLongNamesConvert()
                  qPrintable(name));
         QVERIFY(TestSupport::probe(out + name).contains(QStringLiteral("codec_name=\"mpeg4\"")));
     }
+}
+
+// The lines under the controls come and go with the combination the controls hold.
+void tst_winctrl_settings::refusalNotesFollowTheControls()
+{
+    QWidget *refused = child<QWidget>("note_refused");
+    QWidget *changed = child<QWidget>("note_changed");
+    QVERIFY(refused && changed);
+    const auto refusedText = [this] {
+        return child<QLabel>("note_refusedText")->text();
+    };
+    const auto changedText = [this] {
+        return child<QLabel>("note_changedText")->text();
+    };
+    QVERIFY(refused->isHidden());
+    QVERIFY(changed->isHidden());
+
+    pickFormat(Mp3);
+    pick("ppbtn_channel", 2);
+    QVERIFY(!refused->isHidden());
+    QCOMPARE(refusedText(),
+             QStringLiteral("MP3 cannot carry 5.1 channels — choose 1 or 2 channels"));
+    QVERIFY(changed->isHidden());
+    pick("ppbtn_channel", 1);
+    QVERIFY(refused->isHidden());
+
+    // A slider moved by the user: 22050 Hz at 192 kb/s is clamped.
+    slider("sld_asr")->setValue(0);
+    QVERIFY(!changed->isHidden());
+    QCOMPARE(changedText(),
+             QStringLiteral("MP3 at 22050 Hz carries at most 160 kb/s: 192 kb/s becomes 160 kb/s"));
+    slider("sld_abr")->setValue(2);
+    QVERIFY(changed->isHidden());
+
+    // Another format's preset, set by code, is judged at once.
+    pickFormat(QStringLiteral("MPEG - Moving Picture Expert Group(*.mpeg)"));
+    QVERIFY(refused->isHidden() && changed->isHidden());
+    pick("ppbtn_fps", 0);
+    QVERIFY(!refused->isHidden());
+    QVERIFY2(refusedText().contains(QStringLiteral("15 frames per second")),
+             qPrintable(refusedText()));
+    pick("ppbtn_fps", 1);
+    QVERIFY(refused->isHidden());
+    QVERIFY(!changed->isHidden());
+    pick("ppbtn_fps", 3);
+    QVERIFY(changed->isHidden());
+
+    // A typed size is read as the argument list will read it.
+    pickFormat(QStringLiteral("3GP - The 3rd Generation Partner Project(*.3gp)"));
+    openSizeDialog();
+    child<QLineEdit>("txt_customeSize")->setText(QStringLiteral("641*361"));
+    QTest::mouseClick(child<QPushButton>("btn_acceptSize"), Qt::LeftButton);
+    QVERIFY(!refused->isHidden());
+    QVERIFY2(refusedText().contains(QStringLiteral("641*361")), qPrintable(refusedText()));
+    pick("ppbtn_size", menu("ppbtn_size")->findText(QStringLiteral("640*480")));
+    QVERIFY(refused->isHidden());
+    // Both lines at once, refused and changed.
+    pickFormat(QStringLiteral("AVI - Audio Video Interleaved(*.avi)"));
+    pick("ppbtn_channel", 2);
+    QVERIFY(!refused->isHidden());
+    QVERIFY(changed->isHidden());
+    pickFormat(QStringLiteral("AAC - Advanced Audio Coding(*.aac)"));
+    QVERIFY(refused->isHidden());
+}
+
+// Run with a refused combination asks first; Cancel converts nothing, "Run anyway" runs.
+void tst_winctrl_settings::runAsksBeforeARefusedCombination_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("refused, cancelled") << 2 << false << true << QStringLiteral("ready");
+    QTest::newRow("refused, run anyway") << 2 << true << true << QStringLiteral("unsupported");
+    QTest::newRow("nothing refused") << 1 << false << false << QStringLiteral("finished");
+}
+
+void tst_winctrl_settings::runAsksBeforeARefusedCombination()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QFETCH(int, channel);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, status);
+    const QString input = m_home->home() + QStringLiteral("/in/tone.wav");
+    QVERIFY(QDir().mkpath(m_home->home() + QStringLiteral("/in")));
+    QVERIFY(TestSupport::makeClip(input, 1.0, false));
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_ctrl->addFiles({input});
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 1, 15000);
+    pickFormat(Mp3);
+    pick("ppbtn_channel", channel);
+    m_dialogs->confirmAnswer = answer;
+
+    QTest::mouseClick(child<QPushButton>("btn_run"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->confirmations.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_dialogs->confirmations.first().first, QStringLiteral("Settings ffmpeg refuses"));
+        QVERIFY2(m_dialogs->confirmations.first().second.contains(
+                         QStringLiteral("MP3 cannot carry 5.1 channels — choose 1 or 2 channels")),
+                 qPrintable(m_dialogs->confirmations.first().second));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
+    QCOMPARE(m_ctrl->datasource()->at(0).status(), status);
+    // A cancelled Run leaves the window as it was: Run still on, no alert, no output.
+    QCOMPARE(child<QPushButton>("btn_run")->isEnabled(), true);
+    const QStringList outputs = QDir(m_home->home() + QStringLiteral("/MyVideo"))
+                                        .entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(outputs.size(), status == QLatin1String("finished") ? 1 : 0);
+    QCOMPARE(m_dialogs->alerts.size(), status == QLatin1String("unsupported") ? 1 : 0);
 }
 
 void tst_winctrl_settings::mp4Preset()
