@@ -137,6 +137,11 @@ public:
     // to run anyway.
     bool confirmRefusedSettings();
 
+    // --- how conversions went ---
+    // Opens a read-only view of what the transcoder said while converting row (non-modal);
+    // nothing when the row has nothing to show.
+    QDialog *showConversionOutput(int row);
+
 signals:
     // The user closed the window; its document should go.
     void windowClosed();
@@ -149,6 +154,7 @@ private:
     void connectCommands();
     void connectSettingControls();
     void connectPasses();
+    void connectOutcomeViews();
     void passEnded();
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;
