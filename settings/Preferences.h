@@ -20,6 +20,8 @@ public:
     // Every key the converter keeps.
     static inline const QString PathKey = QStringLiteral("path");
     static inline const QString SettingKey = QStringLiteral("setting");
+    // Whether a conversion pass goes on past failures without an alert for each (bool).
+    static inline const QString KeepGoingKey = QStringLiteral("keepGoing");
     // The folder the Add dialog last took files from; not one of the converter's settings.
     static inline const QString AddFolderKey = QStringLiteral("addFolder");
 
