@@ -62,6 +62,9 @@ void BatchStatus::entryStarted(int row)
             durations.append(secondsOf(entry));
         m_progress.begin(durations, now());
         m_refresh.start();
+        // A message left from adding files would hide the batch line for the whole pass.
+        if (auto *bar = qobject_cast<QStatusBar *>(m_label->parentWidget()))
+            bar->clearMessage();
     }
     m_row = row;
     m_progress.entryStarted(row, now());

@@ -334,8 +334,12 @@ void tst_winctrl_desktop::statusLineAtEachStepOfABatch()
     QCOMPARE(batchLine(), QString());
     QVERIFY(child<QStatusBar>("statusbar")->isVisible());
 
+    // A message left from adding files gives way to the batch line.
+    child<QStatusBar>("statusbar")->showMessage(QStringLiteral("x.avi: not a media file"));
     BatchStatus *status = m_ctrl->batchStatus();
     QTest::mouseClick(child<QPushButton>("btn_run"), Qt::LeftButton);
+    QCOMPARE(child<QStatusBar>("statusbar")->currentMessage(), QString());
+    QVERIFY(child<QLabel>("lbl_batch")->isVisible());
     // Nothing measured yet: no estimate.
     QCOMPARE(batchLine(), QStringLiteral("File 1 of 3 · 00:00 elapsed"));
 
