@@ -65,6 +65,7 @@ void EntryConversion::start()
                 [](const QString &path) { return QFileInfo::exists(path); });
         arguments.last() = m_partialPath;
     }
+    m_errors.setPaths(stored.value(stored.indexOf(QStringLiteral("-i")) + 1), m_partialPath);
 
     m_started = true;
     m_run->start(m_program, arguments);
@@ -99,6 +100,7 @@ void EntryConversion::readChunk(const QByteArray &bytes)
 {
     if (m_decided)
         return;
+    m_errors.feed(bytes);
     const QString text = TranscoderOutput::decodeChunk(bytes);
     // Enough of the end of the output to find its last words; the banner comes first.
     constexpr qsizetype TailLength = 16 * 1024;
@@ -129,6 +131,7 @@ void EntryConversion::runEnded(const TranscoderRun::Outcome &outcome)
         return;
     // Decided here, files placed or removed at once; the news travels through the event loop.
     m_decided = true;
+    m_errors.finish();
     const Result result = judge(outcome);
     QMetaObject::invokeMethod(
             this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
@@ -141,7 +144,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     result.hadProgress = m_hadProgress;
     result.lastProgressSeconds = m_lastProgressSeconds;
     result.errorString = outcome.errorString;
-    result.log = m_tail;
+    result.log = m_errors.text();
     if (!outcome.started) {
         result.status = MediumFile::Unsupported;
         result.transcoderUnusable = true;
@@ -164,8 +167,8 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     const QFileInfo partial(m_partialPath);
     const bool wroteOutput = !m_partialPath.isEmpty() && partial.isFile() && partial.size() > 0;
     const bool madeMedia = m_lastProgressSeconds > 0 && !m_emptyOutputReported;
-    if (!stopped && !outcome.crashed && outcome.exitCode == 0 && wroteOutput && madeMedia
-        && placeOutput()) {
+    const bool exitedCleanly = !stopped && !outcome.crashed && outcome.exitCode == 0;
+    if (exitedCleanly && wroteOutput && madeMedia && placeOutput()) {
         result.status = MediumFile::Finished;
         result.outputPath = m_outputPath;
         result.warning = shortOutputWarning();
@@ -173,6 +176,11 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     }
     removePartial();
     result.status = stopped ? MediumFile::Stopped : MediumFile::Unsupported;
+    result.reason = m_errors.reason();
+    if (result.reason.isEmpty() && stopped)
+        result.reason = QStringLiteral("Stopped by the user");
+    else if (result.reason.isEmpty() && exitedCleanly && !madeMedia)
+        result.reason = QStringLiteral("The input holds no audio or video that could be converted");
     return result;
 }
 

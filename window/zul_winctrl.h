@@ -141,6 +141,10 @@ public:
     // Opens a read-only view of what the transcoder said while converting row (non-modal);
     // nothing when the row has nothing to show.
     QDialog *showConversionOutput(int row);
+    // The files left out when they were added, with why, newest last (at most MaxProblems).
+    static constexpr int MaxProblems = 50;
+    const QStringList &problems() const { return m_problems; }
+    QDialog *showProblems();
 
 signals:
     // The user closed the window; its document should go.
@@ -155,6 +159,7 @@ private:
     void connectSettingControls();
     void connectPasses();
     void connectOutcomeViews();
+    void noteProblem(const QString &path, const QString &reason);
     void passEnded();
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;
@@ -171,6 +176,7 @@ private:
     std::unique_ptr<ProbeQueue> m_probe;
     std::unique_ptr<ConversionQueue> m_conversion;
     Dialogs *m_dialogs = nullptr;
+    QStringList m_problems;
     // The lines under the setting controls: what the encoders refuse, what they change.
     QWidget *m_refusedNote = nullptr;
     QLabel *m_refusedText = nullptr;
