@@ -115,7 +115,13 @@ void EntryConversion::readChunk(const QByteArray &bytes)
     if (!progress)
         return;
     m_hadProgress = true;
-    m_lastProgressSeconds = qMax(m_lastProgressSeconds, progress->seconds);
+    // A chunk can hold several progress lines (a short, fast run, or a busy machine reading
+    // late): how far the run got is the furthest of them, not the first.
+    static const QString marker = QStringLiteral("time=");
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+        if (const auto later = TranscoderOutput::getTimeOrder(text.mid(at)))
+            m_lastProgressSeconds = qMax(m_lastProgressSeconds, later->seconds);
+    }
     emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
 }
 
