@@ -32,12 +32,14 @@ Preferences::~Preferences() = default;
 
 QSettings &Preferences::settings() const
 {
-    // One open QSettings per file: it writes back from the event loop (or when closed) instead
-    // of rewriting and syncing the file on every change, which a conversion start would
-    // otherwise do twice on the window's thread.
+    // One open QSettings per file, reopened when the file's place changes (a test pointing
+    // XDG_CONFIG_HOME elsewhere); a failure to write belongs to the file it happened to.
     const QString name = fileName();
-    if (!m_settings || m_settings->fileName() != name)
+    if (!m_settings || m_settings->fileName() != name) {
         m_settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
+        m_writeFailed = false;
+        m_writeFailureTaken = false;
+    }
     return *m_settings;
 }
 
@@ -52,6 +54,26 @@ QVariant Preferences::objectForKey(const QString &key) const
 void Preferences::setObject(const QVariant &value, const QString &key)
 {
     settings().setValue(key, value);
+    writeThrough();
+}
+
+void Preferences::writeThrough()
+{
+    // Written now rather than from the event loop, so that a file that cannot be written is
+    // noticed while the user is still there to be told (the file is a few hundred bytes).
+    QSettings &store = settings();
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        m_writeFailed = true;
+}
+
+bool Preferences::takeWriteFailure()
+{
+    settings();
+    if (!m_writeFailed || m_writeFailureTaken)
+        return false;
+    m_writeFailureTaken = true;
+    return true;
 }
 
 QString Preferences::addFolder() const
@@ -65,8 +87,10 @@ QString Preferences::addFolder() const
 
 void Preferences::setAddFolder(const QString &folder)
 {
-    if (!folder.isEmpty())
-        settings().setValue(AddFolderKey, folder);
+    if (folder.isEmpty())
+        return;
+    settings().setValue(AddFolderKey, folder);
+    writeThrough();
 }
 
 void Preferences::sync()

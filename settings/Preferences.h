@@ -42,8 +42,11 @@ public:
     // exists, else the home folder.
     QString addFolder() const;
     void setAddFolder(const QString &folder);
-    // Writes pending changes to the file now (they are written from the event loop anyway).
+    // Writes pending changes to the file now (every write above already does).
     void sync();
+    // True once, the first time a write to the file failed (read-only folder, full disk):
+    // the caller says so where the user sees it; later failures of the same file stay quiet.
+    bool takeWriteFailure();
 
     QString fileName() const;
     void setFileName(const QString &fileName);
@@ -51,8 +54,11 @@ public:
 
 private:
     QSettings &settings() const;
+    void writeThrough();
 
     QString m_fileName;
     mutable std::unique_ptr<QSettings> m_settings;
     QMap<QString, QVariant> m_fallbacks;
+    mutable bool m_writeFailed = false;
+    mutable bool m_writeFailureTaken = false;
 };

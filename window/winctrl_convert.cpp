@@ -45,6 +45,7 @@ void zul_winctrl::add()
     const QStringList paths = dialogs().chooseFiles(m_window.get(), store.addFolder());
     if (!paths.isEmpty())
         store.setAddFolder(QFileInfo(paths.first()).absolutePath());
+    sayIfPreferencesUnsaved();
     addFiles(paths);
 }
 
@@ -141,11 +142,13 @@ ControlValues zul_winctrl::controlValues() const
 
 QStringList zul_winctrl::organizeArguments(const MediumFile &entry)
 {
-    return ArgumentList::organizeArguments(entry,
-                                           controlValues(),
-                                           *m_database,
-                                           QDateTime::currentDateTime(),
-                                           m_conversion->outputTakenPredicate());
+    QStringList arguments = ArgumentList::organizeArguments(entry,
+                                                            controlValues(),
+                                                            *m_database,
+                                                            QDateTime::currentDateTime(),
+                                                            m_conversion->outputTakenPredicate());
+    sayIfPreferencesUnsaved();
+    return arguments;
 }
 
 QString zul_winctrl::getSuffix(const QString &title)

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -86,7 +87,23 @@ void zul_winctrl::connectOutcomeViews()
     connect(m_ui->chk_keepGoing, &QCheckBox::toggled, this, [this](bool checked) {
         m_conversion->setKeepGoing(checked);
         m_database->store().setObject(checked, Preferences::KeepGoingKey);
+        sayIfPreferencesUnsaved();
     });
+}
+
+void zul_winctrl::sayIfPreferencesUnsaved()
+{
+    Preferences &store = m_database->store();
+    if (!store.takeWriteFailure())
+        return;
+    const QString message
+            = tr("Preferences cannot be saved to %1; changes last until the program closes.")
+                      .arg(QDir::toNativeSeparators(store.fileName()));
+    // Queued: a write at a conversion's start comes just before the batch line clears the bar.
+    QMetaObject::invokeMethod(
+            this,
+            [this, message] { m_window->statusBar()->showMessage(message); },
+            Qt::QueuedConnection);
 }
 
 void zul_winctrl::noteProblem(const QString &path, const QString &reason)

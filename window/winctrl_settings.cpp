@@ -253,6 +253,7 @@ void zul_winctrl::browse()
     folder += QLatin1Char('/');
     m_ui->txt_save->setText(folder);
     m_database->store().setObject(folder, Preferences::PathKey);
+    sayIfPreferencesUnsaved();
 }
 
 void zul_winctrl::createRefusalNotes()

@@ -167,6 +167,8 @@ private:
     void connectPasses();
     void connectOutcomeViews();
     void noteProblem(const QString &path, const QString &reason);
+    // After a preferences write: says once in the status bar that they cannot be saved.
+    void sayIfPreferencesUnsaved();
     void connectDesktop();
     void passEnded();
     void alert(const QString &title, const QString &message);

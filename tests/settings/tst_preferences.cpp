@@ -1,6 +1,7 @@
 #include "Preferences.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -24,6 +25,8 @@ private slots:
     void roundTripThroughFile();
     void fileFollowsConfigHome();
     void setFileNameRedirects();
+    void unwritableFileIsToldOnce_data();
+    void unwritableFileIsToldOnce();
 
 private:
     std::unique_ptr<IsolatedHome> m_home;
@@ -171,6 +174,47 @@ void PreferencesTest::setFileNameRedirects()
     store.setFileName(QString());
     QCOMPARE(store.fileName(), m_home->preferencesFile());
     QCOMPARE(store.objectForKey(QStringLiteral("setting")).toString(), QStringLiteral("factory"));
+}
+
+void PreferencesTest::unwritableFileIsToldOnce_data()
+{
+    QTest::addColumn<bool>("viaAddFolder");
+    QTest::newRow("setting") << false;
+    QTest::newRow("add folder") << true;
+}
+
+// A regular file where the preferences folder should be: no one can write below it, root
+// included (the tests run as root in CI, where a read-only mode would not stop the write).
+void PreferencesTest::unwritableFileIsToldOnce()
+{
+    QFETCH(bool, viaAddFolder);
+    QDir().mkpath(m_home->configHome());
+    QFile blocker(m_home->configHome() + QStringLiteral("/zorvi"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    Preferences store;
+    QVERIFY(!store.takeWriteFailure());
+    const auto write = [&store, viaAddFolder] {
+        if (viaAddFolder)
+            store.setAddFolder(QDir::tempPath());
+        else
+            store.setObject(QStringLiteral("chosen"), Preferences::SettingKey);
+    };
+    write();
+    QVERIFY(store.takeWriteFailure());
+    // Said once: the next failing write of the same file stays quiet.
+    write();
+    QVERIFY(!store.takeWriteFailure());
+    // The value still holds for this run.
+    if (!viaAddFolder)
+        QCOMPARE(store.objectForKey(Preferences::SettingKey).toString(), QStringLiteral("chosen"));
+
+    // A writable file again: nothing to tell, and the write reaches it.
+    store.setFileName(m_home->home() + QStringLiteral("/other.conf"));
+    write();
+    QVERIFY(!store.takeWriteFailure());
+    QVERIFY(QFileInfo::exists(m_home->home() + QStringLiteral("/other.conf")));
 }
 
 QTEST_GUILESS_MAIN(PreferencesTest)

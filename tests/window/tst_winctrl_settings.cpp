@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +75,7 @@ private slots:
     void browse_data();
     void browse();
     void browseCancelledChangesNothing();
+    void unsavablePreferencesAreSaidOnce();
     void openShowsExactlyTheFolder();
     void organizeArgumentsReadsControlsAndStoresPreset();
     void organizeArgumentsAudioOnly();
@@ -796,6 +798,33 @@ void tst_winctrl_settings::browseCancelledChangesNothing()
     QCOMPARE(text("txt_save"), before);
     QVERIFY(!QSettings(m_home->preferencesFile(), QSettings::IniFormat)
                      .contains(QStringLiteral("path")));
+}
+
+void tst_winctrl_settings::unsavablePreferencesAreSaidOnce()
+{
+    // A regular file where the preferences folder should be: even root cannot write there.
+    QFile blocker(m_home->configHome() + QStringLiteral("/zorvi"));
+    QFile::remove(m_home->preferencesFile());
+    QDir(m_home->configHome() + QStringLiteral("/zorvi")).removeRecursively();
+    QDir().mkpath(m_home->configHome());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    recreate();
+
+    auto *bar = m_ctrl->window()->findChild<QStatusBar *>();
+    QVERIFY(bar);
+    m_dialogs->folders = {QStringLiteral("/srv/out")};
+    m_ctrl->browse();
+    QCOMPARE(text("txt_save"), QStringLiteral("/srv/out/"));
+    QTRY_VERIFY(
+            bar->currentMessage().contains(QDir::toNativeSeparators(m_home->preferencesFile())));
+
+    bar->clearMessage();
+    m_dialogs->folders = {QStringLiteral("/srv/other")};
+    m_ctrl->browse();
+    QTest::qWait(50);
+    QCOMPARE(bar->currentMessage(), QString());
+    QCOMPARE(text("txt_save"), QStringLiteral("/srv/other/"));
 }
 
 void tst_winctrl_settings::openShowsExactlyTheFolder()
