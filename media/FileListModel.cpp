@@ -108,7 +108,7 @@ void FileListModel::setStatus(int row, const QString &status)
 {
     if (status == MediumFile::Converting)
         setOutcome(row, {}, {}, {});
-    setField(row, QStringLiteral("status"), status);
+    setField(row, MediumFile::Status, status);
 }
 
 void FileListModel::setOutcome(int row,
@@ -131,21 +131,29 @@ void FileListModel::setOutcome(int row,
 
 void FileListModel::setTargetFormat(int row, const QString &suffix)
 {
-    setField(row, QStringLiteral("targetFormat"), suffix);
+    setField(row, MediumFile::TargetFormat, suffix);
 }
 
-void FileListModel::setField(int row, const QString &key, const QString &value)
+void FileListModel::setField(int row, MediumFile::Field field, const QString &value)
 {
     if (row < 0 || row >= size())
         return;
     MediumFile &entry = m_entries[row];
-    if (entry.value(key).toString() == value)
+    if (entry.value(field).toString() == value)
         return;
-    if (key == QLatin1String("status"))
+    switch (field) {
+    case MediumFile::Status:
         entry.setStatus(value);
-    else
+        break;
+    case MediumFile::TargetFormat:
         entry.setTargetFormat(value);
-    const int column = columnOf(key);
+        break;
+    default:
+        qWarning("FileListModel::setField: field %d is not set after adding",
+                 static_cast<int>(field));
+        return;
+    }
+    const int column = columnOf(MediumFile::fieldName(field));
     if (column >= 0)
         emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, RawValueRole});
 }

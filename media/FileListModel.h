@@ -47,7 +47,8 @@ public:
     void setTargetFormat(int row, const QString &suffix);
 
 private:
-    void setField(int row, const QString &key, const QString &value);
+    // Only the two fields that change after a record is added: the status and the target format.
+    void setField(int row, MediumFile::Field field, const QString &value);
 
     QList<MediumFile> m_entries;
 };

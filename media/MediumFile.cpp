@@ -4,41 +4,102 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The one name table of the fields, in Field order.
+const std::array<QString, MediumFile::FieldCount> &fieldNameTable()
+{
+    static const std::array<QString, MediumFile::FieldCount> names{
+            QStringLiteral("fullPath"),
+            QStringLiteral("purePath"),
+            QStringLiteral("fileNameWithSuffix"),
+            QStringLiteral("fileNameWithoutSuffix"),
+            QStringLiteral("targetFormat"),
+            QStringLiteral("duration"),
+            QStringLiteral("status"),
+            QStringLiteral("timeValue")};
+    return names;
+}
+
+// The one table of the status words, in State order, spelled as the user sees them.
+const std::array<QString, static_cast<int>(MediumFile::State::Count)> &statusWordTable()
+{
+    static const std::array<QString, static_cast<int>(MediumFile::State::Count)> words{
+            QString(),
+            QStringLiteral("ready"),
+            QStringLiteral("converting"),
+            QStringLiteral("finished"),
+            QStringLiteral("unsupported"),
+            QStringLiteral("stoped")};
+    return words;
+}
+
+} // namespace
+
+const QString &MediumFile::statusWord(State state)
+{
+    const int at = static_cast<int>(state);
+    const auto &words = statusWordTable();
+    return at >= 0 && at < static_cast<int>(words.size()) ? words[at] : words[0];
+}
+
+MediumFile::State MediumFile::stateOf(const QString &word)
+{
+    const auto &words = statusWordTable();
+    const auto found = std::find(words.cbegin() + 1, words.cend(), word);
+    return found == words.cend() ? State::None : static_cast<State>(found - words.cbegin());
+}
+
+const QString &MediumFile::fieldName(Field field)
+{
+    static const QString none;
+    return field >= 0 && field < FieldCount ? fieldNameTable()[field] : none;
+}
+
+MediumFile::Field MediumFile::fieldOf(const QString &name)
+{
+    const auto &names = fieldNameTable();
+    const auto found = std::find(names.cbegin(), names.cend(), name);
+    return static_cast<Field>(found - names.cbegin());
+}
+
 const QStringList &MediumFile::fieldNames()
 {
-    static const QStringList names{QStringLiteral("fullPath"),
-                                   QStringLiteral("purePath"),
-                                   QStringLiteral("fileNameWithSuffix"),
-                                   QStringLiteral("fileNameWithoutSuffix"),
-                                   QStringLiteral("targetFormat"),
-                                   QStringLiteral("duration"),
-                                   QStringLiteral("status"),
-                                   QStringLiteral("timeValue")};
+    static const QStringList names(fieldNameTable().cbegin(), fieldNameTable().cend());
     return names;
 }
 
 QVariant MediumFile::value(const QString &key) const
 {
-    switch (fieldNames().indexOf(key)) {
-    case 0:
+    return value(fieldOf(key));
+}
+
+QVariant MediumFile::value(Field field) const
+{
+    switch (field) {
+    case FullPath:
         return m_fullPath;
-    case 1:
+    case PurePath:
         return m_purePath;
-    case 2:
+    case FileNameWithSuffix:
         return m_fileNameWithSuffix;
-    case 3:
+    case FileNameWithoutSuffix:
         return m_fileNameWithoutSuffix;
-    case 4:
+    case TargetFormat:
         return m_targetFormat;
-    case 5:
+    case Duration:
         return m_duration;
-    case 6:
+    case Status:
         return m_status;
-    case 7:
+    case TimeValue:
         return m_timeValue;
-    default:
-        return {};
+    case FieldCount:
+        break;
     }
+    return {};
 }
 
 void MediumFile::fillName(const QString &path)

@@ -8,12 +8,33 @@
 class MediumFile
 {
 public:
-    // The status words, spelled as the user sees them.
-    static inline const QString Ready = QStringLiteral("ready");
-    static inline const QString Converting = QStringLiteral("converting");
-    static inline const QString Finished = QStringLiteral("finished");
-    static inline const QString Unsupported = QStringLiteral("unsupported");
-    static inline const QString Stopped = QStringLiteral("stoped");
+    // Where an entry stands; statusWord() holds the word the user sees for each. None is the
+    // empty status of a record not yet probed.
+    enum class State { None, Ready, Converting, Finished, Unsupported, Stopped, Count };
+    static const QString &statusWord(State state);
+    // The state a status word names; None for any other text.
+    static State stateOf(const QString &word);
+    State state() const { return stateOf(m_status); }
+
+    // The status words by name, for the callers that compare and show words.
+    static inline const QString Ready = statusWord(State::Ready);
+    static inline const QString Converting = statusWord(State::Converting);
+    static inline const QString Finished = statusWord(State::Finished);
+    static inline const QString Unsupported = statusWord(State::Unsupported);
+    static inline const QString Stopped = statusWord(State::Stopped);
+
+    // The fields by which the file list looks a record up; fieldName() holds their names.
+    enum Field {
+        FullPath,
+        PurePath,
+        FileNameWithSuffix,
+        FileNameWithoutSuffix,
+        TargetFormat,
+        Duration,
+        Status,
+        TimeValue,
+        FieldCount
+    };
 
     const QString &fullPath() const { return m_fullPath; }
     const QString &purePath() const { return m_purePath; }
@@ -43,6 +64,11 @@ public:
 
     // A field by its name (the file list's column identifiers); invalid for any other key.
     QVariant value(const QString &key) const;
+    QVariant value(Field field) const;
+    static const QString &fieldName(Field field);
+    // The field of a name; FieldCount for any other string.
+    static Field fieldOf(const QString &name);
+    // The names in Field order.
     static const QStringList &fieldNames();
 
     // Splits a full path into the path fields.

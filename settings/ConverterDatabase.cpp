@@ -108,38 +108,75 @@ QString ConverterDatabase::createDefaultPath()
 
 ConverterDatabase::Tables ConverterDatabase::initControllerDictionary()
 {
-    m_channels = {
-            QStringLiteral("1(Mono)"), QStringLiteral("2(Stereo)"), QStringLiteral("5.1(Dolby)")};
-    m_fps = {QStringLiteral("15"),
-             QStringLiteral("20"),
-             QStringLiteral("23.97"),
-             QStringLiteral("25"),
-             QStringLiteral("30")};
-    m_size = {QStringLiteral("Custom Size"), QStringLiteral("320*240"), QStringLiteral("640*480")};
-    m_abr = {QStringLiteral("48"),
-             QStringLiteral("64"),
-             QStringLiteral("128"),
-             QStringLiteral("192"),
-             QStringLiteral("256"),
-             QStringLiteral("320")};
-    m_asr = {QStringLiteral("22050"),
-             QStringLiteral("24000"),
-             QStringLiteral("44100"),
-             QStringLiteral("48000")};
-    m_vbr = {QStringLiteral("512"),
-             QStringLiteral("1200"),
-             QStringLiteral("1500"),
-             QStringLiteral("2000"),
-             QStringLiteral("2500")};
-
     Tables tables;
-    tables.insert(QStringLiteral("chnl"), m_channels);
-    tables.insert(QStringLiteral("fps"), m_fps);
-    tables.insert(QStringLiteral("size"), m_size);
-    tables.insert(QStringLiteral("abr"), m_abr);
-    tables.insert(QStringLiteral("asr"), m_asr);
-    tables.insert(QStringLiteral("vbr"), m_vbr);
+    tables.insert(
+            QStringLiteral("chnl"),
+            {QStringLiteral("1(Mono)"), QStringLiteral("2(Stereo)"), QStringLiteral("5.1(Dolby)")});
+    tables.insert(QStringLiteral("fps"),
+                  {QStringLiteral("15"),
+                   QStringLiteral("20"),
+                   QStringLiteral("23.97"),
+                   QStringLiteral("25"),
+                   QStringLiteral("30")});
+    tables.insert(
+            QStringLiteral("size"),
+            {QStringLiteral("Custom Size"), QStringLiteral("320*240"), QStringLiteral("640*480")});
+    tables.insert(QStringLiteral("abr"),
+                  {QStringLiteral("48"),
+                   QStringLiteral("64"),
+                   QStringLiteral("128"),
+                   QStringLiteral("192"),
+                   QStringLiteral("256"),
+                   QStringLiteral("320")});
+    tables.insert(QStringLiteral("asr"),
+                  {QStringLiteral("22050"),
+                   QStringLiteral("24000"),
+                   QStringLiteral("44100"),
+                   QStringLiteral("48000")});
+    tables.insert(QStringLiteral("vbr"),
+                  {QStringLiteral("512"),
+                   QStringLiteral("1200"),
+                   QStringLiteral("1500"),
+                   QStringLiteral("2000"),
+                   QStringLiteral("2500")});
     return tables;
+}
+
+const QStringList &ConverterDatabase::table(const QString &key) const
+{
+    static const QStringList none;
+    const auto found = m_controllerDictionary.constFind(key);
+    return found == m_controllerDictionary.cend() ? none : *found;
+}
+
+const QStringList &ConverterDatabase::channels() const
+{
+    return table(QStringLiteral("chnl"));
+}
+
+const QStringList &ConverterDatabase::fps() const
+{
+    return table(QStringLiteral("fps"));
+}
+
+const QStringList &ConverterDatabase::size() const
+{
+    return table(QStringLiteral("size"));
+}
+
+const QStringList &ConverterDatabase::abr() const
+{
+    return table(QStringLiteral("abr"));
+}
+
+const QStringList &ConverterDatabase::asr() const
+{
+    return table(QStringLiteral("asr"));
+}
+
+const QStringList &ConverterDatabase::vbr() const
+{
+    return table(QStringLiteral("vbr"));
 }
 
 ConverterDatabase::Tables ConverterDatabase::initPreSetting() const
@@ -180,18 +217,18 @@ bool ConverterDatabase::acceptsPresetValue(const QString &suffix,
         // that names another encoder is kept, but it must at least look like an encoder name.
         return looksLikeEncoderName(value);
     case FormatTable::AudioBitRate:
-        return m_abr.contains(value);
+        return abr().contains(value);
     case FormatTable::ChannelTitle:
-        return m_channels.contains(value);
+        return channels().contains(value);
     case FormatTable::SampleRate:
-        return m_asr.contains(value);
+        return asr().contains(value);
     case FormatTable::VideoBitRate:
-        return m_vbr.contains(value);
+        return vbr().contains(value);
     case FormatTable::FrameRate:
-        return m_fps.contains(value);
+        return fps().contains(value);
     case FormatTable::FrameSize:
         // "Custom Size" is the size menu's command, never a size.
-        return m_size.indexOf(value) > 0;
+        return size().indexOf(value) > 0;
     default:
         return false;
     }

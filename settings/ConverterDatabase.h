@@ -59,38 +59,24 @@ public:
     const Tables &controllerDictionary() const { return m_controllerDictionary; }
     const Tables &settingDictionary() const { return m_settingDictionary; }
     const QStringList &settingArray() const { return m_settingArray; }
-    const QStringList &channels() const { return m_channels; }
-    const QStringList &fps() const { return m_fps; }
-    const QStringList &size() const { return m_size; }
-    const QStringList &abr() const { return m_abr; }
-    const QStringList &asr() const { return m_asr; }
-    const QStringList &vbr() const { return m_vbr; }
-
-    void setControllerDictionary(const Tables &value) { m_controllerDictionary = value; }
-    void setSettingDictionary(const Tables &value) { m_settingDictionary = value; }
-    void setSettingArray(const QStringList &value) { m_settingArray = value; }
-    void setChannels(const QStringList &value) { m_channels = value; }
-    void setFps(const QStringList &value) { m_fps = value; }
-    void setSize(const QStringList &value) { m_size = value; }
-    void setAbr(const QStringList &value) { m_abr = value; }
-    void setAsr(const QStringList &value) { m_asr = value; }
-    void setVbr(const QStringList &value) { m_vbr = value; }
+    // The six value tables, each read from the one dictionary above.
+    const QStringList &channels() const;
+    const QStringList &fps() const;
+    const QStringList &size() const;
+    const QStringList &abr() const;
+    const QStringList &asr() const;
+    const QStringList &vbr() const;
 
     Preferences &store() const { return *m_store; }
 
 private:
     // Whether a stored preset value may stand at position field of format suffix's preset.
     bool acceptsPresetValue(const QString &suffix, int field, const QString &value) const;
+    const QStringList &table(const QString &key) const;
 
     Preferences *m_store;
     QString m_defaultPath;
     Tables m_controllerDictionary;
     Tables m_settingDictionary;
     QStringList m_settingArray;
-    QStringList m_channels;
-    QStringList m_fps;
-    QStringList m_size;
-    QStringList m_abr;
-    QStringList m_asr;
-    QStringList m_vbr;
 };

@@ -13,6 +13,9 @@ private slots:
     void timeToIntValue();
     void fillTime();
     void valueByFieldName();
+    void fieldsByEnumMatchTheirNames();
+    void statesAndTheirWords_data();
+    void statesAndTheirWords();
 };
 
 void MediumFileTest::fillName_data()
@@ -155,6 +158,54 @@ void MediumFileTest::valueByFieldName()
     QCOMPARE(MediumFile::Unsupported, QStringLiteral("unsupported"));
     QCOMPARE(MediumFile::Converting, QStringLiteral("converting"));
     QCOMPARE(MediumFile::Finished, QStringLiteral("finished"));
+}
+
+// The enum and the names come from one table: a field looked up either way is the same one.
+void MediumFileTest::fieldsByEnumMatchTheirNames()
+{
+    MediumFile file;
+    file.fillName(QStringLiteral("/in/clip.avi"));
+    file.fillTime(QStringLiteral("00:01:40.00"));
+    file.setTargetFormat(QStringLiteral("mp4"));
+    file.setStatus(MediumFile::Ready);
+    QCOMPARE(MediumFile::fieldNames().size(), qsizetype(MediumFile::FieldCount));
+    for (int at = 0; at < MediumFile::FieldCount; ++at) {
+        const auto field = static_cast<MediumFile::Field>(at);
+        const QString &name = MediumFile::fieldName(field);
+        QCOMPARE(MediumFile::fieldNames().at(at), name);
+        QCOMPARE(MediumFile::fieldOf(name), field);
+        QCOMPARE(file.value(field), file.value(name));
+    }
+    QCOMPARE(MediumFile::fieldOf(QStringLiteral("Status")), MediumFile::FieldCount);
+    QVERIFY(!file.value(MediumFile::FieldCount).isValid());
+    QVERIFY(MediumFile::fieldName(MediumFile::FieldCount).isEmpty());
+}
+
+void MediumFileTest::statesAndTheirWords_data()
+{
+    QTest::addColumn<MediumFile::State>("state");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("none") << MediumFile::State::None << QString();
+    QTest::newRow("ready") << MediumFile::State::Ready << QStringLiteral("ready");
+    QTest::newRow("converting") << MediumFile::State::Converting << QStringLiteral("converting");
+    QTest::newRow("finished") << MediumFile::State::Finished << QStringLiteral("finished");
+    QTest::newRow("unsupported") << MediumFile::State::Unsupported << QStringLiteral("unsupported");
+    QTest::newRow("stopped, spelled as shown")
+            << MediumFile::State::Stopped << QStringLiteral("stoped");
+}
+
+void MediumFileTest::statesAndTheirWords()
+{
+    QFETCH(MediumFile::State, state);
+    QFETCH(QString, word);
+    QCOMPARE(MediumFile::statusWord(state), word);
+    QCOMPARE(MediumFile::stateOf(word), state);
+    MediumFile file;
+    file.setStatus(word);
+    QCOMPARE(file.state(), state);
+    // Any other text is no state.
+    QCOMPARE(MediumFile::stateOf(word.toUpper() + QLatin1Char('x')), MediumFile::State::None);
+    QCOMPARE(MediumFile::stateOf(QStringLiteral("stopped")), MediumFile::State::None);
 }
 
 QTEST_GUILESS_MAIN(MediumFileTest)
