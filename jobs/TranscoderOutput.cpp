@@ -1,5 +1,7 @@
 #include "TranscoderOutput.h"
 
+#include "LeadingNumber.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -60,30 +62,6 @@ std::optional<double> clockSeconds(const QString &text)
     return negative ? -seconds : seconds;
 }
 
-namespace {
-
-// Leading sign and digits of a figure, as a plain number reader takes them ("102.50" -> 102).
-double leadingNumber(const QString &figure, bool *hasDigits)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < figure.size()
-        && (figure.at(i) == QLatin1Char('-') || figure.at(i) == QLatin1Char('+'))) {
-        negative = figure.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    double value = 0;
-    const qsizetype firstDigit = i;
-    for (;
-         i < figure.size() && figure.at(i) >= QLatin1Char('0') && figure.at(i) <= QLatin1Char('9');
-         ++i)
-        value = value * 10 + (figure.at(i).unicode() - u'0');
-    *hasDigits = i > firstDigit;
-    return negative ? -value : value;
-}
-
-} // namespace
-
 std::optional<Progress> getTimeOrder(const QString &chunk)
 {
     static const QString marker = QStringLiteral("time=");
@@ -101,10 +79,12 @@ std::optional<Progress> getTimeOrder(const QString &chunk)
     if (figure.contains(QLatin1Char(':'))) {
         seconds = clockSeconds(figure).value_or(0.0);
     } else {
-        bool hasDigits = false;
-        seconds = leadingNumber(figure, &hasDigits);
-        // Keep the fraction of a plain figure when there is one.
-        if (const auto exact = clockSeconds(figure); exact && hasDigits)
+        // A plain figure reads as its leading whole number ("102.50" -> 102), then keeps
+        // its fraction when it is an exact number.
+        const LeadingNumber::Reading whole
+                = LeadingNumber::read(figure, LeadingNumber::Blanks::None);
+        seconds = static_cast<double>(whole.value);
+        if (const auto exact = clockSeconds(figure); exact && whole.hasDigits)
             seconds = *exact;
     }
     Progress progress;

@@ -1,29 +1,14 @@
 #include "CustomSize.h"
 
-#include <QStringList>
+#include "LeadingNumber.h"
 
-#include <limits>
+#include <QStringList>
 
 namespace CustomSize {
 
 long long integerValue(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    constexpr long long limit = std::numeric_limits<long long>::max() / 10 - 1;
-    long long value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
-         ++i) {
-        if (value < limit)
-            value = value * 10 + (text.at(i).unicode() - u'0');
-    }
-    return negative ? -value : value;
+    return LeadingNumber::read(text, LeadingNumber::Blanks::Whitespace).value;
 }
 
 bool parseCustomeSize(const QString &text)

@@ -11,7 +11,7 @@
 namespace CustomSize {
 
 bool parseCustomeSize(const QString &text);
-// The integer value of a text as described above (saturating instead of overflowing).
+// The integer value of a text as described above (LeadingNumber, blanks being any white space).
 long long integerValue(const QString &text);
 
 struct Dimensions

@@ -1,5 +1,6 @@
 #include "MediumFile.h"
 
+#include "LeadingNumber.h"
 #include "PathRules.h"
 
 #include <QStringList>
@@ -118,24 +119,16 @@ void MediumFile::fillTime(const QString &duration)
 
 namespace {
 
-// The integer value of a two-character field as a number reader sees it: blanks skipped,
-// an optional sign, then leading digits; 0 when there are none. Reading stops at the end of
-// the field or of the text, so a short duration text never reads past it.
+// The integer value of a two-character field as a number reader sees it (spaces before
+// the sign skipped). Reading stops at the end of the field or of the text, so a short
+// duration text never reads past it.
 int twoDigitField(const QString &text, qsizetype position)
 {
-    const qsizetype end = qMin(position + 2, text.size());
-    qsizetype i = position;
-    while (i < end && text.at(i) == QLatin1Char(' '))
-        ++i;
-    int sign = 1;
-    if (i < end && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        sign = text.at(i) == QLatin1Char('-') ? -1 : 1;
-        ++i;
-    }
-    int value = 0;
-    for (; i < end && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i)
-        value = value * 10 + (text.at(i).unicode() - u'0');
-    return sign * value;
+    if (position >= text.size())
+        return 0;
+    const QStringView field
+            = QStringView(text).mid(position, qMin<qsizetype>(2, text.size() - position));
+    return static_cast<int>(LeadingNumber::read(field, LeadingNumber::Blanks::Spaces).value);
 }
 
 } // namespace
