@@ -1,5 +1,7 @@
 #include "ProcessReaper.h"
 
+#include "SoftAssert.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -44,8 +46,7 @@ void onApplicationExit()
 
 void reap(QProcess *process, std::function<void()> cleanup)
 {
-    if (!process)
-        return;
+    ZORVI_ASSERT(process, return );
     static const bool exitHookInstalled = [] {
         qAddPostRoutine(onApplicationExit);
         return true;

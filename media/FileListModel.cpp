@@ -1,5 +1,7 @@
 #include "FileListModel.h"
 
+#include "SoftAssert.h"
+
 #include <algorithm>
 
 FileListModel::FileListModel(QObject *parent)
@@ -141,18 +143,11 @@ void FileListModel::setField(int row, MediumFile::Field field, const QString &va
     MediumFile &entry = m_entries[row];
     if (entry.value(field).toString() == value)
         return;
-    switch (field) {
-    case MediumFile::Status:
+    ZORVI_ASSERT(field == MediumFile::Status || field == MediumFile::TargetFormat, return );
+    if (field == MediumFile::Status)
         entry.setStatus(value);
-        break;
-    case MediumFile::TargetFormat:
+    else
         entry.setTargetFormat(value);
-        break;
-    default:
-        qWarning("FileListModel::setField: field %d is not set after adding",
-                 static_cast<int>(field));
-        return;
-    }
     const int column = columnOf(MediumFile::fieldName(field));
     if (column >= 0)
         emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, RawValueRole});

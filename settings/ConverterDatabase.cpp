@@ -2,6 +2,7 @@
 
 #include "FormatTable.h"
 #include "Preferences.h"
+#include "SoftAssert.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,7 +147,8 @@ const QStringList &ConverterDatabase::table(const QString &key) const
 {
     static const QStringList none;
     const auto found = m_controllerDictionary.constFind(key);
-    return found == m_controllerDictionary.cend() ? none : *found;
+    ZORVI_ASSERT(found != m_controllerDictionary.cend(), return none);
+    return *found;
 }
 
 const QStringList &ConverterDatabase::channels() const
