@@ -54,8 +54,9 @@ ConverterDatabase::ConverterDatabase()
     : ConverterDatabase(Preferences::standard())
 {}
 
-ConverterDatabase::ConverterDatabase(Preferences &store)
+ConverterDatabase::ConverterDatabase(Preferences &store, DefaultFolder folder)
     : m_store(&store)
+    , m_defaultFolder(folder)
 {
     initUDefault();
     m_settingArray = formatTitles();
@@ -114,11 +115,17 @@ QString ConverterDatabase::validFormatTitle(const QVariant &stored)
 void ConverterDatabase::initUDefault()
 {
     QMap<QString, QVariant> defaults;
-    defaults.insert(Preferences::PathKey, createDefaultPath());
+    defaults.insert(Preferences::PathKey,
+                    m_defaultFolder == DefaultFolder::Create ? createDefaultPath() : defaultPath());
     defaults.insert(Preferences::SettingKey, defaultFormatTitle());
     for (auto it = factoryPresets().cbegin(); it != factoryPresets().cend(); ++it)
         defaults.insert(it.key(), it.value());
     m_store->registerDefaults(defaults);
+}
+
+QString ConverterDatabase::defaultPath()
+{
+    return QDir::homePath() + QStringLiteral("/MyVideo/");
 }
 
 QString ConverterDatabase::createDefaultPath()

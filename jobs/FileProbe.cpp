@@ -1,0 +1,102 @@
+#include "FileProbe.h"
+
+#include "StartFailure.h"
+#include "Transcoder.h"
+#include "TranscoderOutput.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// A probe's output is a couple of kilobytes; a runaway one is cut so memory stays bounded.
+constexpr qsizetype KeptOutput = 64 * 1024;
+
+} // namespace
+
+FileProbe::FileProbe(QObject *parent)
+    : QObject(parent)
+{}
+
+FileProbe::~FileProbe()
+{
+    if (TranscoderRun *run = m_run.data()) {
+        run->disconnect(this);
+        delete run;
+    }
+}
+
+void FileProbe::start(const QString &program, const QString &path)
+{
+    if (m_run)
+        return;
+    m_program = program;
+    m_path = path;
+    m_standardError.clear();
+    auto *run = new TranscoderRun(this);
+    connect(run, &TranscoderRun::chunk, this, [this](const QByteArray &bytes) {
+        if (m_standardError.size() < KeptOutput)
+            m_standardError += TranscoderOutput::decodeChunk(bytes);
+    });
+    connect(run, &TranscoderRun::finished, this, &FileProbe::runEnded);
+    m_run = run;
+    run->start(program, Transcoder::translateForLaunch({QStringLiteral("-i"), path}));
+}
+
+void FileProbe::stop()
+{
+    if (m_run)
+        m_run->stop();
+}
+
+bool FileProbe::isRunning() const
+{
+    return m_run && !m_run->hasEnded();
+}
+
+QString FileProbe::lastComplaint(const QString &standardError)
+{
+    const QStringList lines
+            = standardError.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = it->trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("At least one output file")))
+            continue;
+        return line;
+    }
+    return {};
+}
+
+void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
+{
+    if (TranscoderRun *run = m_run.data())
+        run->deleteLater();
+    m_run = nullptr;
+
+    Result result;
+    if (!outcome.started) {
+        result.verdict = Verdict::NotStarted;
+        result.reason = StartFailure::describe(m_program, outcome.errorString);
+    } else if (const auto duration = TranscoderOutput::getDuration(m_standardError)) {
+        // The same reading as the probe pass: a duration, or "N/A" for none.
+        if (*duration == QLatin1String("N/A")) {
+            result.verdict = Verdict::NoDuration;
+            result.reason = QStringLiteral("no duration information");
+        } else {
+            result.verdict = Verdict::Duration;
+            result.duration = *duration;
+        }
+    } else if (outcome.stopRequested) {
+        result.verdict = Verdict::Stopped;
+    } else {
+        result.verdict = Verdict::Unreadable;
+        const QString complaint = lastComplaint(m_standardError);
+        // ffmpeg names the file before its complaint; the caller names it already.
+        const QString prefix = m_path + QStringLiteral(": ");
+        result.reason = complaint.startsWith(prefix) ? complaint.mid(prefix.size()) : complaint;
+        if (result.reason.isEmpty())
+            result.reason = QStringLiteral("unreadable");
+    }
+    m_standardError.clear();
+    emit ended(result);
+}

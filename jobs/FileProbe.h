@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TranscoderRun.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// One file's probe, on its own: the transcoder with only "-i PATH", its duration cut out of
+// standard error by the same reader as the probe pass. Unlike the pass, it reports once the
+// process has ended, so a caller that counts running processes never runs more than it meant.
+class FileProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Verdict {
+        Duration,   // a duration text such as "00:03:25.40"
+        NoDuration, // readable, but "Duration: N/A" (an elementary stream, a still image)
+        Unreadable, // no duration line at all
+        NotStarted, // the transcoder could not be started
+        Stopped,    // stop() ended it first
+    };
+    struct Result
+    {
+        Verdict verdict = Verdict::Unreadable;
+        QString duration; // for Verdict::Duration
+        QString reason;   // the transcoder's own last words about the file, or why it did not start
+    };
+
+    explicit FileProbe(QObject *parent = nullptr);
+    ~FileProbe() override;
+
+    void start(const QString &program, const QString &path);
+    void stop();
+    bool isRunning() const;
+    const QString &path() const { return m_path; }
+
+    // The line of a probe's standard error that says what is wrong with the input: the last
+    // line that is not the complaint about the missing output every probe ends with.
+    static QString lastComplaint(const QString &standardError);
+
+signals:
+    void ended(const FileProbe::Result &result);
+
+private:
+    void runEnded(const TranscoderRun::Outcome &outcome);
+
+    QPointer<TranscoderRun> m_run;
+    QString m_program;
+    QString m_path;
+    QString m_standardError;
+};
