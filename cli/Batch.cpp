@@ -91,8 +91,27 @@ void Batch::interrupt()
 
 void Batch::fill()
 {
-    while (!m_interrupted && m_nextProbe < m_items.size()
-           && m_probes.size() + m_pool.runningCount() + m_pool.queuedCount() < m_request.jobs) {
+    if (m_noTranscoder && !m_interrupted) {
+        // No later file can fare better: each is said once, none is tried.
+        while (m_nextProbe < m_items.size()) {
+            Item &item = m_items[m_nextProbe++];
+            m_reporter.failed(item.given,
+                              QStringLiteral("skipped"),
+                              QStringLiteral("not converted: the transcoder could not be started"));
+            ++m_tally.skipped;
+            item.ended = true;
+            ++m_ended;
+        }
+        return;
+    }
+    while (!m_interrupted && m_nextProbe < m_items.size()) {
+        const qsizetype busy = m_probes.size() + m_pool.runningCount() + m_pool.queuedCount();
+        // Besides the N places, one probe may look ahead, so the next file is known by the time
+        // a place comes free: a probe is short, and the conversions leave a core idle while
+        // they start and end.
+        const bool lookAhead = m_probes.isEmpty() && m_pool.queuedCount() == 0;
+        if (busy >= m_request.jobs && !lookAhead)
+            break;
         startProbe(m_nextProbe++);
     }
 }
@@ -100,14 +119,6 @@ void Batch::fill()
 void Batch::startProbe(int index)
 {
     const Item &item = m_items.at(index);
-    if (m_noTranscoder) {
-        m_reporter.failed(item.given,
-                          QStringLiteral("skipped"),
-                          QStringLiteral("not converted: the transcoder could not be started"));
-        ++m_tally.skipped;
-        itemEnded(index);
-        return;
-    }
     auto *probe = new FileProbe(this);
     m_probes.insert(probe, index);
     connect(probe, &FileProbe::ended, this, [this, probe, index](const FileProbe::Result &result) {
@@ -130,6 +141,7 @@ void Batch::probeEnded(FileProbe *probe, int index, const FileProbe::Result &res
         entry.setTargetFormat(ArgumentList::getSuffix(m_request.controls.formatTitle));
         item.seconds = TranscoderOutput::clockSeconds(result.duration).value_or(0.0);
         m_itemOfTicket.insert(m_pool.add(entry), index);
+        fill();
         return;
     }
     if (result.verdict == FileProbe::Verdict::Stopped || m_interrupted) {
@@ -149,6 +161,8 @@ void Batch::entryStarted(int ticket, const MediumFile &)
     const int index = m_itemOfTicket.value(ticket, -1);
     if (index >= 0)
         m_reporter.started(m_items.at(index).given);
+    // A place was taken from the waiting line: the look-ahead probe may run again.
+    fill();
 }
 
 void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
