@@ -2,6 +2,7 @@
 
 #include "ArgumentList.h"
 #include "ConverterDatabase.h"
+#include "StartFailure.h"
 #include "TranscoderOutput.h"
 
 #include <QDateTime>
@@ -176,13 +177,11 @@ void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
         m_reporter.failed(item.given, QStringLiteral("stopped"), QString());
         ++m_tally.stopped;
     } else {
-        QString reason = result.reason;
-        if (reason.isEmpty())
-            reason = result.errorString;
-        if (reason.isEmpty())
-            reason = QStringLiteral("ffmpeg could not convert it");
-        if (!result.started)
+        QString reason = QStringLiteral("ffmpeg could not convert it");
+        if (!result.started) {
+            reason = StartFailure::describe(m_request.transcoder, result.errorString);
             m_noTranscoder = true;
+        }
         m_reporter.failed(item.given, QStringLiteral("unsupported"), reason);
         ++m_tally.unsupported;
     }

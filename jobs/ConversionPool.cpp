@@ -40,7 +40,6 @@ void ConversionPool::stop()
     for (const Queued &queued : dropped) {
         EntryConversion::Result result;
         result.status = MediumFile::Stopped;
-        result.reason = QStringLiteral("not started");
         emit entryEnded(queued.ticket, result);
     }
     const auto running = m_running;

@@ -2,6 +2,7 @@
 
 #include "EntryConversion.h"
 #include "MediumFile.h"
+#include "OutputClaims.h"
 #include "PathRules.h"
 
 #include <QHash>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "EntryConversion.h"
+#include "OutputClaims.h"
 #include "PathRules.h"
-#include "TranscoderRun.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -15,9 +15,10 @@ class MediumFile;
 
 // The conversion pass: converts every entry of the file list, first to last, one transcoder
 // process at a time. For each entry it asks for the argument list at the moment the entry's
-// turn begins (the settings of that moment), writes to a temporary name beside the output
-// and gives the output its name only when the run succeeded. It opens no dialog: alerts,
-// progress and the pass's end reach the window through signals.
+// turn begins (the settings of that moment); the entry's run itself (temporary name, verdict,
+// output placed or removed) is an EntryConversion. It opens no dialog: alerts, progress and
+// the pass's end reach the window through signals, never from inside a process's signal, so
+// a receiver may show a modal alert; the pass waits for it.
 class ConversionQueue : public QObject
 {
     Q_OBJECT
@@ -38,54 +39,51 @@ public:
     // Asks the running process to end; its end then ends the pass. Never blocks.
     void stop();
 
-    bool isRunning() const { return m_beRunning; } // a pass is under way
-    int taskOrder() const { return m_taskOrder; }  // the entry being converted
+    // While held, an entry whose turn comes waits before its argument list is built (the
+    // window holds the pass while a dialog that changes the settings is open).
+    void hold();
+    void release();
+    bool isHeld() const { return m_held; }
+
+    bool isRunning() const { return m_running; } // a pass is under way
+    bool stopRequested() const { return m_stopRequested; }
+    int taskOrder() const { return m_taskOrder; } // the entry being converted
     int taskNumber() const { return m_taskNumber; }
 
     // True when an output path may not be used: a file (or this program's temporary file for
     // it) is there, or a run of this queue already claimed it. For PathRules::uniquePath.
-    bool isOutputTaken(const QString &path) const;
-    PathRules::PathTaken outputTakenPredicate() const;
-    // The temporary name a run writes to before its output is complete.
-    static QString partialPathFor(const QString &outputPath);
+    bool isOutputTaken(const QString &path) const { return m_claims.isTaken(path); }
+    PathRules::PathTaken outputTakenPredicate() const { return m_claims.predicate(); }
+    static QString partialPathFor(const QString &outputPath)
+    {
+        return OutputClaims::partialPathFor(outputPath);
+    }
 
 signals:
     void entryStarted(int row);
     void progressChanged(double percent); // 0 to 100; back to 0 after every entry
-    // Comes before the entry's status is set; a receiver that shows a modal alert holds the
-    // pass, since the next entry starts after the signal returns.
+    // Comes before the entry's status is set; the next entry starts after it returns.
     void alert(const QString &title, const QString &message);
     void entryEnded(int row, const QString &status);
     void passEnded();
 
 private:
-    // What the end of one run means for its entry.
-    struct Verdict
-    {
-        QString status;
-        QString alertMessage; // empty: no alert
-    };
-
-    void startTask2(int row);
-    void readChunk(TranscoderRun *run, const QByteArray &bytes);
-    void endAndNext(TranscoderRun *run, const TranscoderRun::Outcome &outcome);
-    Verdict judge(const TranscoderRun::Outcome &outcome);
-    bool placeOutput();
-    void removePartial();
+    void startEntry(int row);
+    void entryDone(const EntryConversion::Result &result);
+    QString alertFor(const EntryConversion::Result &result) const;
     void endPass();
 
     QPointer<FileListModel> m_model;
     QString m_program;
     ArgumentProvider m_provider;
-    QPointer<TranscoderRun> m_task;
-    QString m_outputPath;
-    QString m_partialPath;
-    QSet<QString> m_claimed;
+    OutputClaims m_claims;
+    QPointer<EntryConversion> m_task;
     int m_taskOrder = 0;
     int m_taskNumber = 0;
-    bool m_hasATimeOrder = false;
-    bool m_beRunning = false;
-    bool m_forceStop = false;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_held = false;
+    bool m_entryDue = false; // the next entry's turn came while held
     // Bumped by every run() and pass end: a handler that let a receiver run (a modal alert)
     // checks it to learn whether its pass is still the one under way.
     quint64 m_generation = 0;

@@ -1,30 +1,12 @@
 #include "EntryConversion.h"
 
-#include "StartFailure.h"
+#include "MediumFile.h"
+#include "OutputClaims.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
-
-bool OutputClaims::isTaken(const QString &path) const
-{
-    return m_claimed.contains(path) || QFileInfo::exists(path)
-           || QFileInfo::exists(path + QStringLiteral(".part"));
-}
-
-PathRules::PathTaken OutputClaims::predicate() const
-{
-    return [this](const QString &path) {
-        return isTaken(path);
-    };
-}
-
-void OutputClaims::claim(const QString &path)
-{
-    m_claimed.insert(path);
-}
 
 EntryConversion::EntryConversion(const QString &program,
                                  const QStringList &storedArguments,
@@ -33,95 +15,127 @@ EntryConversion::EntryConversion(const QString &program,
                                  QObject *parent)
     : QObject(parent)
     , m_program(program)
-    , m_arguments(storedArguments)
-    , m_entry(entry)
+    , m_storedArguments(storedArguments)
+    , m_timeValue(entry.timeValue())
+    , m_duration(entry.duration())
     , m_claims(claims)
-{}
+    , m_run(new TranscoderRun(this))
+{
+    connect(m_run, &TranscoderRun::chunk, this, &EntryConversion::readChunk);
+    connect(m_run, &TranscoderRun::finished, this, &EntryConversion::runEnded);
+}
 
 EntryConversion::~EntryConversion()
 {
     if (TranscoderRun *run = m_run.data()) {
         run->disconnect(this);
+        const QString partial = m_decided ? QString() : m_partialPath;
+        run->abandon([partial] {
+            if (!partial.isEmpty())
+                QFile::remove(partial);
+        });
         delete run;
-        if (!m_partialPath.isEmpty())
-            QFile::remove(m_partialPath);
     }
 }
 
 void EntryConversion::start()
 {
-    QStringList arguments = Transcoder::translateForLaunch(m_arguments);
-    const QStringList &stored = m_arguments;
+    const QStringList &stored = m_storedArguments;
+    QStringList arguments = Transcoder::translateForLaunch(stored);
+
+    // The stored form ends in "-y" and the output. The run writes to a temporary name that
+    // no file holds yet, so whatever is found there afterwards is this run's own.
     if (stored.size() >= 2 && stored.at(stored.size() - 2) == QLatin1String("-y")
         && arguments.last() == stored.last()) {
         m_outputPath = stored.last();
         m_claims.claim(m_outputPath);
         m_partialPath = PathRules::uniquePath(
-                m_outputPath + QStringLiteral(".part"),
+                OutputClaims::partialPathFor(m_outputPath),
                 [](const QString &path) { return QFileInfo::exists(path); });
         arguments.last() = m_partialPath;
     }
-    auto *run = new TranscoderRun(this);
-    connect(run, &TranscoderRun::chunk, this, [this](const QByteArray &bytes) {
-        const auto progress = TranscoderOutput::getTimeOrder(TranscoderOutput::decodeChunk(bytes));
-        if (!progress)
-            return;
-        m_hadProgress = true;
-        emit progressChanged(TranscoderOutput::progressPercent(
-                *progress, m_entry.timeValue(), m_entry.duration()));
-    });
-    connect(run, &TranscoderRun::finished, this, &EntryConversion::runEnded);
-    m_run = run;
-    run->start(m_program, arguments);
+
+    m_started = true;
+    m_run->start(m_program, arguments);
 }
 
 void EntryConversion::stop()
 {
-    if (m_run && m_run->isRunning()) {
-        m_stopRequested = true;
-        m_run->stop();
-    }
+    if (!m_run || !m_run->isRunning())
+        return;
+    m_stopRequested = true;
+    m_run->stop();
 }
 
 bool EntryConversion::isRunning() const
 {
-    return m_run && !m_run->hasEnded();
+    return m_started && !m_decided;
+}
+
+void EntryConversion::readChunk(const QByteArray &bytes)
+{
+    if (m_decided)
+        return;
+    const auto progress = TranscoderOutput::getTimeOrder(TranscoderOutput::decodeChunk(bytes));
+    if (!progress)
+        return;
+    m_hadProgress = true;
+    emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
 }
 
 void EntryConversion::runEnded(const TranscoderRun::Outcome &outcome)
 {
-    if (TranscoderRun *run = m_run.data())
-        run->deleteLater();
-    m_run = nullptr;
+    if (m_decided)
+        return;
+    // Decided here, files placed or removed at once; the news travels through the event loop.
+    m_decided = true;
+    const Result result = judge(outcome);
+    QMetaObject::invokeMethod(
+            this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
+}
+
+EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &outcome)
+{
     Result result;
     result.started = outcome.started;
     result.hadProgress = m_hadProgress;
     result.errorString = outcome.errorString;
-    const bool stopped = m_stopRequested || outcome.stopRequested;
-    const QFileInfo partial(m_partialPath);
-    const bool wrote = !m_partialPath.isEmpty() && partial.isFile() && partial.size() > 0;
     if (!outcome.started) {
         result.status = MediumFile::Unsupported;
-        result.reason = StartFailure::describe(m_program, outcome.errorString);
-    } else if (!stopped && !outcome.crashed && outcome.exitCode == 0 && wrote) {
-        QString target = m_outputPath;
-        if (!QFile::rename(m_partialPath, target)) {
-            target = PathRules::uniquePath(m_outputPath, m_claims.predicate());
-            if (!QFile::rename(m_partialPath, target))
-                target.clear();
-            else
-                m_claims.claim(target);
-        }
-        if (!target.isEmpty()) {
-            result.status = MediumFile::Finished;
-            result.outputPath = target;
-        }
+        return result;
     }
-    if (result.status.isEmpty()) {
-        result.status = stopped ? MediumFile::Stopped : MediumFile::Unsupported;
-        if (!m_partialPath.isEmpty())
-            QFile::remove(m_partialPath);
+    // ffmpeg may print progress and still fail, or exit 0 after being asked to stop: only a
+    // clean exit of an unstopped run that left a non-empty file counts.
+    const bool stopped = m_stopRequested || outcome.stopRequested;
+    const QFileInfo partial(m_partialPath);
+    const bool wroteOutput = !m_partialPath.isEmpty() && partial.isFile() && partial.size() > 0;
+    if (!stopped && !outcome.crashed && outcome.exitCode == 0 && wroteOutput && placeOutput()) {
+        result.status = MediumFile::Finished;
+        result.outputPath = m_outputPath;
+        return result;
     }
-    m_partialPath.clear();
-    QTimer::singleShot(0, this, [this, result] { emit ended(result); });
+    removePartial();
+    result.status = stopped ? MediumFile::Stopped : MediumFile::Unsupported;
+    return result;
+}
+
+bool EntryConversion::placeOutput()
+{
+    if (QFile::rename(m_partialPath, m_outputPath))
+        return true;
+    // The name was taken while the run wrote (rename never replaces a file): take a free one.
+    if (!QFileInfo::exists(m_outputPath))
+        return false;
+    const QString freePath = PathRules::uniquePath(m_outputPath, m_claims.predicate());
+    if (!QFile::rename(m_partialPath, freePath))
+        return false;
+    m_claims.claim(freePath);
+    m_outputPath = freePath;
+    return true;
+}
+
+void EntryConversion::removePartial()
+{
+    if (!m_partialPath.isEmpty())
+        QFile::remove(m_partialPath);
 }

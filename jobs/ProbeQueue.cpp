@@ -6,17 +6,19 @@
 
 ProbeQueue::ProbeQueue(QObject *parent)
     : QObject(parent)
-{}
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_current)
+            decide(Report::Destroyed);
+    });
+}
 
 ProbeQueue::~ProbeQueue()
 {
-    // Probes still running belong to this queue and end with it; none of them may report
-    // back into a queue that is going away.
-    const auto runs = findChildren<TranscoderRun *>(QString(), Qt::FindDirectChildrenOnly);
-    for (TranscoderRun *run : runs) {
-        run->disconnect(this);
-        delete run;
-    }
+    // Probes still running end with the queue, through the reaper: none of them may report
+    // back into a queue that is going away, and none makes the caller wait.
+    releaseCurrent();
 }
 
 void ProbeQueue::setTranscoder(const QString &program)
@@ -27,9 +29,16 @@ void ProbeQueue::setTranscoder(const QString &program)
 void ProbeQueue::start(const QStringList &paths)
 {
     abandon();
-    m_filesOpened = paths;
-    m_taskOrder = 0;
-    m_taskNumber = static_cast<int>(paths.size());
+    add(paths);
+}
+
+void ProbeQueue::add(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_waiting += paths;
+    if (m_active || m_suspended)
+        return;
     m_active = true;
     next();
 }
@@ -38,15 +47,51 @@ void ProbeQueue::abandon()
 {
     ++m_generation;
     m_active = false;
-    // The running probe is not stopped: it is left to end by itself and freed then.
-    m_current = nullptr;
-    m_filesOpened.clear();
-    m_stdErrorContext.clear();
+    m_suspended = false;
+    releaseCurrent();
+    m_waiting.clear();
+}
+
+void ProbeQueue::suspend()
+{
+    if (!m_active)
+        return;
+    ++m_generation;
+    m_active = false;
+    m_suspended = true;
+    // The file being probed stays first among the waiting ones: it is probed again.
+    releaseCurrent();
+}
+
+void ProbeQueue::resume()
+{
+    if (!m_suspended)
+        return;
+    m_suspended = false;
+    m_active = true;
+    next();
 }
 
 bool ProbeQueue::isActive() const
 {
     return m_active;
+}
+
+QStringList ProbeQueue::waitingFiles() const
+{
+    return m_waiting;
+}
+
+void ProbeQueue::releaseCurrent()
+{
+    m_deadline.stop();
+    m_stdErrorContext.clear();
+    if (TranscoderRun *run = m_current.data()) {
+        m_current = nullptr;
+        run->disconnect(this);
+        run->abandon();
+        run->deleteLater();
+    }
 }
 
 void ProbeQueue::startTask(const QString &path)
@@ -61,6 +106,7 @@ void ProbeQueue::startTask(const QString &path)
             this,
             [this, run](const TranscoderRun::Outcome &outcome) { runEnded(run, outcome); });
     m_current = run;
+    m_deadline.start(m_timeLimit);
     run->start(m_program, Transcoder::translateForLaunch({QStringLiteral("-i"), path}));
 }
 
@@ -70,51 +116,67 @@ void ProbeQueue::readChunk(TranscoderRun *run, const QByteArray &bytes)
     if (run != m_current)
         return;
     m_stdErrorContext += TranscoderOutput::decodeChunk(bytes);
-    if (const auto duration = TranscoderOutput::getDuration(m_stdErrorContext))
-        finishCurrent(duration);
+    if (const auto duration = TranscoderOutput::getDuration(m_stdErrorContext)) {
+        decide(*duration == QLatin1String("N/A") ? Report::NoDuration : Report::Duration,
+               *duration);
+    }
 }
 
 void ProbeQueue::runEnded(TranscoderRun *run, const TranscoderRun::Outcome &outcome)
 {
-    // Every probe process is freed once it has ended, whichever pass it belonged to.
-    run->deleteLater();
     if (run != m_current)
         return;
     if (outcome.started) {
         // All of its output has been read: the entry never became complete.
-        finishCurrent(std::nullopt);
+        decide(Report::Destroyed);
         return;
     }
     // Without a transcoder no other path of the pass can fare better: say so once and end.
-    m_current = nullptr;
-    const quint64 generation = m_generation;
-    const QPointer<ProbeQueue> self(this);
-    emit alert(QStringLiteral("NOTE!"), StartFailure::describe(m_program, outcome.errorString));
-    if (!self || generation != m_generation)
-        return;
-    endPass();
+    decide(Report::NoTranscoder, StartFailure::describe(m_program, outcome.errorString));
 }
 
-void ProbeQueue::finishCurrent(const std::optional<QString> &duration)
+void ProbeQueue::decide(Report report, const QString &detail)
 {
-    const QString path = m_filesOpened.value(m_taskOrder);
-    // The probe is decided before anyone hears of it, so output that reaches the event loop
-    // while a receiver shows an alert finds no current probe to act on.
-    m_current = nullptr;
-    m_stdErrorContext.clear();
-    ++m_taskOrder;
-
+    // Decided here, inside the process's signal; the process is let go (a probe has nothing
+    // more to say once decided) and everything that may wait for the user runs later, from
+    // the event loop.
+    const QString path = m_waiting.isEmpty() ? QString() : m_waiting.takeFirst();
+    releaseCurrent();
     const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+            this,
+            [this, generation, report, path, detail] { deliver(generation, report, path, detail); },
+            Qt::QueuedConnection);
+}
+
+void ProbeQueue::deliver(quint64 generation,
+                         Report report,
+                         const QString &path,
+                         const QString &detail)
+{
+    // A pass abandoned or suspended meanwhile has nothing more to report.
+    if (generation != m_generation)
+        return;
     const QPointer<ProbeQueue> self(this);
-    if (!duration)
+    switch (report) {
+    case Report::Duration:
+        emit durationFound(path, detail);
+        break;
+    case Report::Destroyed:
         emit alert(QStringLiteral("NOTE!"),
                    QStringLiteral("The file ") + path + QStringLiteral(" destroyed!"));
-    else if (*duration == QLatin1String("N/A"))
+        break;
+    case Report::NoDuration:
         emit alert(QStringLiteral("NOTE!"),
                    QStringLiteral("The file ") + path
                            + QStringLiteral(" has NO DURATION information!"));
-    else
-        emit durationFound(path, *duration);
+        break;
+    case Report::NoTranscoder:
+        emit alert(QStringLiteral("NOTE!"), detail);
+        if (self && generation == m_generation)
+            endPass();
+        return;
+    }
     if (!self || generation != m_generation)
         return;
     next();
@@ -122,15 +184,17 @@ void ProbeQueue::finishCurrent(const std::optional<QString> &duration)
 
 void ProbeQueue::next()
 {
-    if (m_taskOrder < m_taskNumber)
-        startTask(m_filesOpened.at(m_taskOrder));
+    if (!m_waiting.isEmpty())
+        startTask(m_waiting.first());
     else
         endPass();
 }
 
 void ProbeQueue::endPass()
 {
+    ++m_generation;
     m_active = false;
-    m_filesOpened.clear();
+    m_suspended = false;
+    m_waiting.clear();
     emit passEnded();
 }

@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <optional>
 
 // The probe pass: runs the transcoder with only "-i PATH" for each chosen file, strictly one
@@ -13,26 +15,41 @@
 // Driven by the processes' signals on the event loop; it never waits.
 //
 // It opens no dialog and makes no list entry itself: the window hears of each duration and
-// each problem through the signals below. A receiver that shows a modal alert holds the pass
-// until the alert is dismissed, since the next probe starts after the signal returns.
+// each problem through the signals below. Nothing is emitted from inside a process's own
+// signal: a probe is decided there, and what follows (the report, the next probe) continues
+// from a queued call, so a receiver may show a modal alert; the next probe starts only after
+// it returns.
 class ProbeQueue : public QObject
 {
     Q_OBJECT
 
 public:
+    // A probe that has neither printed a complete duration nor ended by then (a FIFO, a
+    // device, a stalled mount) is ended and reported like one that found no duration.
+    static constexpr std::chrono::milliseconds DefaultTimeLimit{10000};
+
     explicit ProbeQueue(QObject *parent = nullptr);
     ~ProbeQueue() override;
 
     // The transcoder program; empty when none was found (the pass then reports that once).
     void setTranscoder(const QString &program);
     QString transcoder() const { return m_program; }
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     // Starts a pass over paths, abandoning any pass under way: its remaining paths are never
     // probed and late output of its processes is ignored.
     void start(const QStringList &paths);
-    // Abandons the pass under way, if any (a conversion pass takes over).
+    // Adds paths to the pass under way, after the ones still waiting, or starts a pass.
+    void add(const QStringList &paths);
+    // Abandons the pass under way, if any: its running probe is ended, nothing more is reported.
     void abandon();
+    // Pauses the pass (a conversion takes over): the running probe is ended and its file goes
+    // back to the front of the waiting ones, to be probed again on resume().
+    void suspend();
+    void resume();
     bool isActive() const;
+    // Files not probed yet in a pass under way or suspended, the one being probed included.
+    QStringList waitingFiles() const;
 
 signals:
     // A file's duration text ("00:03:25.40"); the receiver makes the list entry.
@@ -43,22 +60,28 @@ signals:
     void passEnded();
 
 private:
+    enum class Report { Duration, Destroyed, NoDuration, NoTranscoder };
+
     void startTask(const QString &path);
     void readChunk(TranscoderRun *run, const QByteArray &bytes);
     void runEnded(TranscoderRun *run, const TranscoderRun::Outcome &outcome);
-    // Ends the current file's probe with its duration, or without one (nothing usable came).
-    void finishCurrent(const std::optional<QString> &duration);
+    // Decides the current file's probe and lets go of its process; the report follows from
+    // the event loop.
+    void decide(Report report, const QString &detail = {});
+    void deliver(quint64 generation, Report report, const QString &path, const QString &detail);
+    void releaseCurrent();
     void next();
     void endPass();
 
     QString m_program;
-    QStringList m_filesOpened;
-    int m_taskOrder = 0;
-    int m_taskNumber = 0;
+    std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
+    QStringList m_waiting; // the file being probed first
     QString m_stdErrorContext;
     QPointer<TranscoderRun> m_current;
+    QTimer m_deadline;
     bool m_active = false;
-    // Bumped by every start() and abandon(): a handler that let a receiver run (a modal alert)
-    // checks it to learn whether its pass is still the one under way.
+    bool m_suspended = false;
+    // Bumped by every start(), abandon() and suspend(): a queued report checks it to learn
+    // whether its pass is still the one under way.
     quint64 m_generation = 0;
 };

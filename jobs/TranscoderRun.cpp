@@ -1,32 +1,50 @@
 #include "TranscoderRun.h"
 
+#include "ProcessReaper.h"
+
 #include <sys/resource.h>
+
+#include <utility>
 
 TranscoderRun::TranscoderRun(QObject *parent)
     : QObject(parent)
+    , m_process(new QProcess)
 {
-    m_process.setStandardInputFile(QProcess::nullDevice());
-    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardOutputFile(QProcess::nullDevice());
     // The transcoder takes every core it can get; a lower priority leaves the window enough to
     // stay smooth, and costs the conversion nothing on an otherwise idle machine.
-    m_process.setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, 10); });
-    connect(&m_process, &QProcess::readyReadStandardError, this, &TranscoderRun::readAvailable);
-    connect(&m_process, &QProcess::finished, this, &TranscoderRun::onFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, &TranscoderRun::onError);
+    m_process->setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, 10); });
+    connect(m_process, &QProcess::readyReadStandardError, this, &TranscoderRun::readAvailable);
+    connect(m_process, &QProcess::finished, this, &TranscoderRun::onFinished);
+    connect(m_process, &QProcess::errorOccurred, this, &TranscoderRun::onError);
+    // A process that ignores SIGTERM (or is stuck in the kernel on a FIFO) still ends.
+    m_killTimer.setSingleShot(true);
+    m_killTimer.setInterval(ProcessReaper::GracePeriod);
+    connect(&m_killTimer, &QTimer::timeout, this, [this] {
+        if (m_process)
+            m_process->kill();
+    });
 }
 
 TranscoderRun::~TranscoderRun()
 {
-    // Nothing may outlive the window that started it. The signals are cut first, so a
-    // half-destroyed owner hears nothing of this end.
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(1500)) {
-            m_process.kill();
-            m_process.waitForFinished(1500);
-        }
+    // Nothing may outlive the window that started it, and closing it must not wait either.
+    abandon();
+}
+
+void TranscoderRun::abandon(std::function<void()> cleanup)
+{
+    m_killTimer.stop();
+    QProcess *process = std::exchange(m_process, nullptr);
+    if (!process) {
+        if (cleanup)
+            cleanup();
+        return;
     }
+    // The signals are cut first, so an owner that let go hears nothing of this end.
+    process->disconnect(this);
+    ProcessReaper::reap(process, std::move(cleanup));
 }
 
 void TranscoderRun::start(const QString &program, const QStringList &arguments)
@@ -41,25 +59,30 @@ void TranscoderRun::start(const QString &program, const QStringList &arguments)
                 this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
         return;
     }
-    m_process.start(program, arguments, QIODevice::ReadOnly);
+    if (m_process)
+        m_process->start(program, arguments, QIODevice::ReadOnly);
 }
 
 void TranscoderRun::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
+    if (!isRunning())
         return;
     m_stopRequested = true;
-    m_process.terminate();
+    m_process->terminate();
+    if (!m_killTimer.isActive())
+        m_killTimer.start();
 }
 
 bool TranscoderRun::isRunning() const
 {
-    return m_process.state() != QProcess::NotRunning;
+    return m_process && m_process->state() != QProcess::NotRunning;
 }
 
 void TranscoderRun::readAvailable()
 {
-    const QByteArray bytes = m_process.readAllStandardError();
+    if (!m_process)
+        return;
+    const QByteArray bytes = m_process->readAllStandardError();
     if (!bytes.isEmpty())
         emit chunk(bytes);
 }
@@ -70,6 +93,10 @@ void TranscoderRun::onFinished(int exitCode, QProcess::ExitStatus status)
         return;
     // Whatever the process wrote last is examined before its end is judged.
     readAvailable();
+    // Whoever heard the last words may have let go of the process already.
+    if (!m_process)
+        return;
+    m_killTimer.stop();
     m_ended = true;
     Outcome outcome;
     outcome.started = true;
@@ -77,7 +104,7 @@ void TranscoderRun::onFinished(int exitCode, QProcess::ExitStatus status)
     outcome.exitCode = exitCode;
     outcome.stopRequested = m_stopRequested;
     if (outcome.crashed)
-        outcome.errorString = m_process.errorString();
+        outcome.errorString = m_process->errorString();
     emit finished(outcome);
 }
 
@@ -87,8 +114,9 @@ void TranscoderRun::onError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart || m_ended)
         return;
     m_ended = true;
+    m_killTimer.stop();
     Outcome outcome;
-    outcome.errorString = m_process.errorString();
+    outcome.errorString = m_process->errorString();
     outcome.stopRequested = m_stopRequested;
     emit finished(outcome);
 }

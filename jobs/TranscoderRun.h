@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
 
 // One transcoder process: standard error handed on chunk by chunk as it arrives, then
 // exactly one outcome. Standard input is the null device and standard output is dropped, so
@@ -24,16 +27,21 @@ public:
     };
 
     explicit TranscoderRun(QObject *parent = nullptr);
+    // A process still running is handed to the reaper, which ends it without blocking.
     ~TranscoderRun() override;
 
     void start(const QString &program, const QStringList &arguments);
     // Asks the process to end (SIGTERM, which lets ffmpeg finish its file) and returns at
-    // once; the end arrives later as finished().
+    // once; one that is still running after the reaper's grace period is killed. The end
+    // arrives later as finished().
     void stop();
+    // Lets go of the process without waiting for it: nothing more is reported, the reaper
+    // ends it, and cleanup runs once it has ended (at once when it is not running).
+    void abandon(std::function<void()> cleanup = {});
     bool isRunning() const;
     bool hasEnded() const { return m_ended; }
     bool stopRequested() const { return m_stopRequested; }
-    qint64 processId() const { return m_process.processId(); }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
 
 signals:
     void chunk(const QByteArray &bytes);
@@ -44,7 +52,8 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
 
-    QProcess m_process;
+    QProcess *m_process; // owned until abandoned
+    QTimer m_killTimer;
     bool m_ended = false;
     bool m_stopRequested = false;
 };

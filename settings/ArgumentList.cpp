@@ -71,9 +71,10 @@ Build build(const MediumFile &entry,
     result.arguments = ConverterDatabase::formArguAry(preset);
 
     // The store keeps the full channel title, and only frame sizes the size table knows:
-    // a typed custom size is remembered as the factory size.
+    // a typed custom size is remembered as the factory size. The table's first entry is the
+    // menu's "Custom Size" item, which is no size at all.
     preset[2] = controls.channelTitle;
-    if (video && ConverterDatabase::indexOfKey(preset[7], database.size()) < 0)
+    if (video && ConverterDatabase::indexOfKey(preset[7], database.size()) <= 0)
         preset[7] = QStringLiteral("320*240");
     result.storedPreset = preset;
 

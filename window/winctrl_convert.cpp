@@ -38,7 +38,6 @@ void zul_winctrl::add()
     // The list stays fixed while it is being converted (Add is off then).
     if (m_conversion->isRunning())
         return;
-    m_beRunning = 0;
     addFiles(dialogs().chooseFiles(m_window.get()));
 }
 
@@ -46,8 +45,8 @@ void zul_winctrl::addFiles(const QStringList &paths)
 {
     if (m_conversion->isRunning() || paths.isEmpty())
         return;
-    // A pass still under way is abandoned: it adds nothing more.
-    m_probe->start(paths);
+    // Files added while a probe pass runs join it, after the ones still waiting.
+    m_probe->add(paths);
 }
 
 void zul_winctrl::addDatasourceItem(const QString &path, const QString &duration)
@@ -66,15 +65,13 @@ void zul_winctrl::run()
 {
     if (m_conversion->isRunning() || m_datasource->isEmpty())
         return;
-    // The conversion takes over from a probe pass still under way.
-    if (m_probe->isActive())
-        m_probe->abandon();
-    m_forceStop = 0;
+    // The conversion takes over from a probe pass still under way; the files it has not
+    // probed yet wait, and are probed once the conversion pass has ended.
+    m_probe->suspend();
     m_conversion->run();
     // A pass that could not begin, or ended at once, has already set the buttons back.
     if (!m_conversion->isRunning())
         return;
-    m_beRunning = 1;
     m_ui->btn_run->setEnabled(false);
     m_ui->btn_add->setEnabled(false);
     m_ui->btn_rem->setEnabled(false);
@@ -86,21 +83,30 @@ void zul_winctrl::stop()
 {
     if (!m_conversion->isRunning())
         return;
-    m_forceStop = 1;
     // Returns at once; the end of the process ends the pass.
     m_conversion->stop();
 }
 
+int zul_winctrl::beRunning() const
+{
+    return m_conversion->isRunning() ? 1 : 0;
+}
+
+int zul_winctrl::forceStop() const
+{
+    return m_conversion->stopRequested() ? 1 : 0;
+}
+
 void zul_winctrl::passEnded()
 {
-    m_beRunning = 0;
-    m_forceStop = 0;
     m_ui->indicator->setValue(0);
     m_ui->btn_run->setEnabled(!m_datasource->isEmpty());
     m_ui->btn_add->setEnabled(true);
     m_ui->btn_rem->setEnabled(m_ui->tableView->selectionModel()->hasSelection());
     m_ui->btn_clr->setEnabled(!m_datasource->isEmpty());
     m_ui->btn_stop->setEnabled(false);
+    // Files chosen before Run and not probed yet come in now.
+    m_probe->resume();
 }
 
 ControlValues zul_winctrl::controlValues() const

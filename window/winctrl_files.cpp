@@ -181,7 +181,7 @@ QVariant zul_winctrl::objectValueForTableColumn(const QString &identifier, int r
 void zul_winctrl::tableViewSelectionDidChange()
 {
     // During a conversion pass the list is fixed and Remove stays off.
-    if (m_beRunning)
+    if (beRunning())
         return;
     m_ui->btn_rem->setEnabled(m_ui->tableView->selectionModel()->hasSelection());
 }

@@ -66,6 +66,7 @@ void zul_winctrl::connectSettingControls()
     connect(m_sizeUi->btn_declineSize, &QPushButton::clicked, this, &zul_winctrl::declineSize);
     // Escape and the close control end the dialog the way its Cancel button does.
     connect(m_sizeWin, &QDialog::rejected, this, &zul_winctrl::declineSize);
+    connect(m_sizeWin, &QDialog::finished, m_conversion.get(), &ConversionQueue::release);
 }
 
 void zul_winctrl::initController()
@@ -147,7 +148,7 @@ void zul_winctrl::displayTargetFormat(const QString &title)
 {
     const QString suffix = getSuffix(title);
     // During a pass the entry being converted, and those done, keep the format they had.
-    const int first = m_beRunning ? m_conversion->taskOrder() + 1 : 0;
+    const int first = beRunning() ? m_conversion->taskOrder() + 1 : 0;
     for (int row = qMax(0, first); row < m_datasource->size(); ++row)
         m_datasource->setTargetFormat(row, suffix);
 }
@@ -178,7 +179,9 @@ void zul_winctrl::getSize()
         return;
     m_sizeUi->txt_customeSize->clear();
     m_sizeUi->txt_customeSize->setFocus();
-    // Modal to this window; accept or decline ends it.
+    // Modal to this window; accept or decline ends it. A pass under way keeps converting the
+    // entry it has, but the next one waits for the size the dialog leaves selected.
+    m_conversion->hold();
     m_sizeWin->open();
 }
 

@@ -55,9 +55,9 @@ public:
     void showWindow();
 
     // --- state ---
-    int beRunning() const { return m_beRunning; }
-    void setBeRunning(int value) { m_beRunning = value; }
-    int forceStop() const { return m_forceStop; }
+    // Read from the conversion pass, the one place that knows.
+    int beRunning() const;
+    int forceStop() const;
     const QString &execPath() const { return m_execPath; }
     // Also hands the program to both passes (tests point it at a stand-in).
     void setExecPath(const QString &path);
@@ -153,8 +153,6 @@ private:
     std::unique_ptr<ConversionQueue> m_conversion;
     Dialogs *m_dialogs = nullptr;
 
-    int m_beRunning = 0;
-    int m_forceStop = 0;
     double m_abr = 0;
     double m_asr = 0;
     double m_vbr = 0;

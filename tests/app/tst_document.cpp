@@ -288,7 +288,7 @@ void tst_document::closeByMenuOrWindow()
     QCOMPARE(list.documents(), QList<MyDocument *>{keep});
     QTRY_VERIFY(gone.isNull());
     QVERIFY(window.isNull());
-    QCOMPARE(childProcesses(), QList<qint64>());
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
     QVERIFY(keep->mainwinctrl()->window()->isVisible());
 }
 
@@ -300,7 +300,7 @@ void tst_document::deletingADocumentEndsItsTranscoder()
     const QList<qint64> running = childProcesses();
     QCOMPARE(running.size(), 1);
     document.reset();
-    QCOMPARE(childProcesses(), QList<qint64>());
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
     // No partial output is left behind either.
     const QStringList left
             = QDir(m_home->home() + QStringLiteral("/MyVideo")).entryList(QDir::Files);
@@ -317,7 +317,7 @@ void tst_document::quitLeavesNoTranscoderRunning()
     action(list.documents().first(), "action_quit")->trigger();
     QVERIFY(list.documents().isEmpty());
     QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
-    QCOMPARE(childProcesses(), QList<qint64>());
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
     // Nothing was asked.
     QCOMPARE(m_dialogs->alerts.size(), 0);
 }

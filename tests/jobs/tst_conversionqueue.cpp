@@ -553,9 +553,10 @@ void TestConversionQueue::destroyingTheQueueEndsItsProcess()
     const QStringList before = f.events;
 
     f.queue.reset();
-    QVERIFY(!processAlive(pid));
+    // Ended without waiting: the reaper takes the process and then removes its partial file.
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 10000);
+    QTRY_VERIFY(filesIn(f.outFolder()).isEmpty());
     QCOMPARE(f.events, before);
-    QVERIFY(filesIn(f.outFolder()).isEmpty());
     QCOMPARE(f.statuses(), QStringList{MediumFile::Converting});
 }
 

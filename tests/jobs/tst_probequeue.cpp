@@ -157,17 +157,16 @@ void TestProbeQueue::durationSplitOverChunksIsFoundBeforeTheProbeEnds()
     ProbeLog log(*queue);
     QSignalSpy ended(queue.get(), &ProbeQueue::passEnded);
     queue->start({path});
+    const auto runs = queue->findChildren<TranscoderRun *>();
+    QCOMPARE(runs.size(), 1);
+    const qint64 pid = runs.first()->processId();
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(log.events,
              QStringList({found.arg(path, QStringLiteral("00:03:25.40")), QStringLiteral("end")}));
 
-    // The probe that is still running is the queue's; nothing outlives the queue.
-    const auto runs = queue->findChildren<TranscoderRun *>();
-    QCOMPARE(runs.size(), 1);
-    const qint64 pid = runs.first()->processId();
-    QVERIFY(processAlive(pid));
-    queue.reset();
-    QVERIFY(!processAlive(pid));
+    // A probe that has told its duration has nothing more to say: it is ended, not left
+    // hanging until the queue goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 10000);
 }
 
 void TestProbeQueue::anAlertHoldsThePass()
@@ -302,7 +301,8 @@ void TestProbeQueue::startDuringAPassLeavesTheOldPassSilent()
     QTRY_COMPARE(runCount(queue), 0);
     QCOMPARE(log.events,
              QStringList({found.arg(quick, QStringLiteral("00:00:05.00")), QStringLiteral("end")}));
-    QCOMPARE(TestSupport::recordedCalls(slow).size(), 1);
+    // The old probe is ended at once; it may not even have come as far as logging its call.
+    QVERIFY(TestSupport::recordedCalls(slow).size() <= 1);
     QVERIFY(TestSupport::recordedCalls(never).isEmpty());
     QVERIFY(!queue.isActive());
 }

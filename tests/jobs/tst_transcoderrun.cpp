@@ -1,3 +1,4 @@
+#include "ProcessReaper.h"
 #include "TestSupport.h"
 #include "TranscoderRun.h"
 
@@ -246,6 +247,11 @@ void TranscoderRunTest::stopEndsWithoutBlocking_data()
                             << false << 0;
     QTest::newRow("hang") << QStringList{QStringLiteral("write ready\\n"), QStringLiteral("hang")}
                           << true << -1;
+    // Deaf to SIGTERM: killed once the grace period is over.
+    QTest::newRow("ignores SIGTERM") << QStringList{QStringLiteral("ignoreterm"),
+                                                    QStringLiteral("write ready\\n"),
+                                                    QStringLiteral("hang")}
+                                     << true << -1;
 }
 
 void TranscoderRunTest::stopEndsWithoutBlocking()
@@ -314,13 +320,16 @@ void TranscoderRunTest::stopRightAfterStart()
 void TranscoderRunTest::destroyingRunningLeavesNoProcess_data()
 {
     QTest::addColumn<bool>("waitUntilUnderWay");
-    QTest::newRow("while it runs") << true;
-    QTest::newRow("right after start") << false;
+    QTest::addColumn<QString>("onTerm");
+    QTest::newRow("while it runs") << true << QStringLiteral("term 255");
+    QTest::newRow("right after start") << false << QStringLiteral("term 255");
+    QTest::newRow("ignoring SIGTERM") << true << QStringLiteral("ignoreterm");
 }
 
 void TranscoderRunTest::destroyingRunningLeavesNoProcess()
 {
     QFETCH(bool, waitUntilUnderWay);
+    QFETCH(QString, onTerm);
     qint64 pid = 0;
     int outcomes = 0;
     {
@@ -328,20 +337,20 @@ void TranscoderRunTest::destroyingRunningLeavesNoProcess()
         Recorder recorder(*run);
         connect(run.get(), &TranscoderRun::finished, this, [&outcomes] { ++outcomes; });
         run->start(TestSupport::fakeTranscoder(),
-                   conversion({QStringLiteral("term 255"),
-                               QStringLiteral("write ready\\n"),
-                               QStringLiteral("hang")}));
+                   conversion({onTerm, QStringLiteral("write ready\\n"), QStringLiteral("hang")}));
         if (waitUntilUnderWay)
             QTRY_COMPARE_WITH_TIMEOUT(recorder.text(), QByteArray("ready\n"), 10000);
         pid = run->processId();
         QVERIFY(pid > 0);
         QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
+        // Handed to the reaper: the owner does not wait for the end.
         run.reset();
+        QCOMPARE(ProcessReaper::pending(), 1);
     }
-    // Gone and reaped: a zombie would still answer.
-    errno = 0;
-    QCOMPARE(::kill(static_cast<pid_t>(pid), 0), -1);
-    QCOMPARE(errno, ESRCH);
+    // Gone and reaped (a zombie would still answer), at the latest once the grace period is
+    // over and the stubborn one was killed.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH, 10000);
+    QCOMPARE(ProcessReaper::pending(), 0);
     // The owner being destroyed hears nothing of the end.
     QTest::qWait(100);
     QCOMPARE(outcomes, 0);

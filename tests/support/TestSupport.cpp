@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 IsolatedHome::IsolatedHome()
@@ -31,6 +33,22 @@ namespace TestSupport {
 QString fakeTranscoder()
 {
     return QStringLiteral(ZORVI_FAKE_FFMPEG);
+}
+
+QString hangingTranscoder()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hanging-ffmpeg"));
+    if (!QFileInfo::exists(path)) {
+        QFile script(path);
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\nexec sleep 600\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+        }
+    }
+    return path;
 }
 
 void writeScript(const QString &input, const QString &kind, const QStringList &lines)

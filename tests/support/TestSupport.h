@@ -29,6 +29,9 @@ namespace TestSupport {
 
 // The scripted stand-in for ffmpeg built beside the tests.
 QString fakeTranscoder();
+// A transcoder that starts and then never ends by itself (until SIGTERM), whatever its
+// arguments: a pass that keeps running.
+QString hangingTranscoder();
 // Writes the stand-in's script for a probe (".probe") or a conversion (".convert") of input.
 void writeScript(const QString &input, const QString &kind, const QStringList &lines);
 // The argument lists the stand-in was called with for input, oldest first.

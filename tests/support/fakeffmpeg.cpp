@@ -10,6 +10,7 @@
 //   sleep MS        pause
 //   output BYTES    create the output file (the last argument) with BYTES bytes
 //   term CODE       from now on SIGTERM ends the program with exit code CODE
+//   ignoreterm      from now on SIGTERM is ignored (only SIGKILL ends it)
 //   hang            wait until killed
 //   crash           die by SIGKILL
 //   exit CODE       end with CODE
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
         } else if (verb == "term") {
             termCode = std::atoi(rest.c_str());
             std::signal(SIGTERM, onTerm);
+        } else if (verb == "ignoreterm") {
+            std::signal(SIGTERM, SIG_IGN);
         } else if (verb == "hang") {
             for (;;)
                 pause();

@@ -223,7 +223,6 @@ void tst_winctrl_convert::addListsProbedFilesInOrder()
 
 void tst_winctrl_convert::addCancelledStartsNothing()
 {
-    m_ctrl->setBeRunning(1);
     QTest::mouseClick(button("btn_add"), Qt::LeftButton);
     QCOMPARE(m_dialogs->fileRequests, 1);
     QCOMPARE(m_ctrl->beRunning(), 0);
@@ -397,12 +396,19 @@ void tst_winctrl_convert::runTakesOverFromAProbePass()
     QVERIFY(m_ctrl->probeQueue()->isActive());
     m_ctrl->run();
     QVERIFY(!m_ctrl->probeQueue()->isActive());
+    // The files not probed yet wait for the conversion: none of them joins the pass.
+    QCOMPARE(m_ctrl->probeQueue()->waitingFiles(), QStringList({b, c}));
     waitForPassEnd();
-    // The slow probe's answer comes too late to add anything; the third file is never probed.
-    QTest::qWait(1000);
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
-    QCOMPARE(statuses(), QStringList{QStringLiteral("finished")});
     QCOMPARE(TestSupport::recordedCalls(c).size(), 0);
+    // Then they are probed (the one cut short, again) and listed, ready for the next run.
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 3, 10000);
+    QTRY_VERIFY(!m_ctrl->probeQueue()->isActive());
+    QCOMPARE(statuses(),
+             QStringList({QStringLiteral("finished"),
+                          QStringLiteral("ready"),
+                          QStringLiteral("ready")}));
+    QCOMPARE(TestSupport::recordedCalls(b).size(), 2);
+    QCOMPARE(TestSupport::recordedCalls(c).size(), 1);
     QCOMPARE(enabledButtons(), QStringLiteral("10110"));
 }
 
@@ -463,7 +469,7 @@ void tst_winctrl_convert::destroyingTheWindowEndsTheTranscoder()
     QTRY_COMPARE(TestSupport::recordedCalls(a).size(), 2);
     QTRY_COMPARE(childProcesses().size(), 1);
     m_ctrl.reset();
-    QCOMPARE(childProcesses(), QList<qint64>());
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
     QVERIFY(outputs().isEmpty());
 }
 

@@ -301,9 +301,11 @@ void tst_winctrl_files::selectionRule()
     selectRows({1});
     QVERIFY(button("btn_rem")->isEnabled());
     // A pass switches Remove off; while it runs, selecting leaves it off.
-    if (beRunning)
-        button("btn_rem")->setEnabled(false);
-    m_ctrl->setBeRunning(beRunning);
+    if (beRunning) {
+        m_ctrl->setExecPath(TestSupport::hangingTranscoder());
+        m_ctrl->run();
+        QCOMPARE(m_ctrl->beRunning(), 1);
+    }
     selectRows(rows);
     QCOMPARE(button("btn_rem")->isEnabled(), removeEnabled);
     // Delete removes only what Remove may.

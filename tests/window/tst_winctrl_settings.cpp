@@ -337,7 +337,9 @@ void tst_winctrl_settings::formatChangeDuringPassSparesCurrentAndDone()
 {
     for (const char *name : {"/in/a.avi", "/in/b.avi", "/in/c.avi"})
         m_ctrl->addDatasourceItem(QString::fromLatin1(name), QStringLiteral("00:00:05.00"));
-    m_ctrl->setBeRunning(1);
+    m_ctrl->setExecPath(TestSupport::hangingTranscoder());
+    m_ctrl->run();
+    QCOMPARE(m_ctrl->beRunning(), 1);
     pickFormat(Mp3);
     QStringList targets;
     for (const MediumFile &file : m_ctrl->datasource()->entries())

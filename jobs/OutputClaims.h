@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PathRules.h"
+
+#include <QSet>
+#include <QString>
+
+// The output names claimed by the runs of one window or one batch. A name is taken when a
+// file (or this program's temporary file for it) is there, or another run claimed it, so two
+// runs, one after another or side by side, never pick the same name.
+class OutputClaims
+{
+public:
+    bool isTaken(const QString &path) const;
+    PathRules::PathTaken predicate() const;
+    void claim(const QString &path);
+
+    // The temporary name a run writes to before its output is complete.
+    static QString partialPathFor(const QString &outputPath);
+
+private:
+    QSet<QString> m_claimed;
+};
