@@ -1,5 +1,7 @@
 #include "FileProbe.h"
 
+#include "ProbeQueue.h"
+
 #include "StartFailure.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
@@ -16,7 +18,15 @@ constexpr qsizetype KeptOutput = 64 * 1024;
 
 FileProbe::FileProbe(QObject *parent)
     : QObject(parent)
-{}
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(ProbeQueue::DefaultTimeLimit);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        if (m_run)
+            m_run->stop();
+    });
+}
 
 FileProbe::~FileProbe()
 {
@@ -40,6 +50,8 @@ void FileProbe::start(const QString &program, const QString &path)
     });
     connect(run, &TranscoderRun::finished, this, &FileProbe::runEnded);
     m_run = run;
+    m_timedOut = false;
+    m_deadline.start();
     run->start(program, Transcoder::translateForLaunch({QStringLiteral("-i"), path}));
 }
 
@@ -72,6 +84,7 @@ void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
     if (TranscoderRun *run = m_run.data())
         run->deleteLater();
     m_run = nullptr;
+    m_deadline.stop();
 
     Result result;
     if (!outcome.started) {
@@ -86,6 +99,10 @@ void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
             result.verdict = Verdict::Duration;
             result.duration = *duration;
         }
+    } else if (m_timedOut) {
+        result.verdict = Verdict::Unreadable;
+        result.reason = QStringLiteral("no answer from ffmpeg within %1 s")
+                                .arg(ProbeQueue::DefaultTimeLimit.count() / 1000);
     } else if (outcome.stopRequested) {
         result.verdict = Verdict::Stopped;
     } else {

@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 // One file's probe, on its own: the transcoder with only "-i PATH", its duration cut out of
 // standard error by the same reader as the probe pass. Unlike the pass, it reports once the
 // process has ended, so a caller that counts running processes never runs more than it meant.
+// A probe that has not ended within the probe pass's time limit (a FIFO, a stalled mount) is
+// ended and counts as unreadable, as in the pass.
 class FileProbe : public QObject
 {
     Q_OBJECT
@@ -50,4 +53,6 @@ private:
     QString m_program;
     QString m_path;
     QString m_standardError;
+    QTimer m_deadline;
+    bool m_timedOut = false;
 };
