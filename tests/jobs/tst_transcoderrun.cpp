@@ -61,6 +61,7 @@ private slots:
     void stopRightAfterStart();
     void destroyingRunningLeavesNoProcess_data();
     void destroyingRunningLeavesNoProcess();
+    void reaperFinishLeavesNothingAtExit();
 
 private:
     // Writes the conversion script for a fresh input and returns the stand-in's arguments.
@@ -354,6 +355,34 @@ void TranscoderRunTest::destroyingRunningLeavesNoProcess()
     // The owner being destroyed hears nothing of the end.
     QTest::qWait(100);
     QCOMPARE(outcomes, 0);
+}
+
+// What application exit does with processes still ending: one bounded wait for all of them,
+// then the stubborn ones are killed; none is left, and each one's cleanup has run.
+void TranscoderRunTest::reaperFinishLeavesNothingAtExit()
+{
+    QList<qint64> pids;
+    int cleanups = 0;
+    for (int i = 0; i < 3; ++i) {
+        TranscoderRun run;
+        Recorder recorder(run);
+        run.start(TestSupport::fakeTranscoder(),
+                  conversion({QStringLiteral("ignoreterm"),
+                              QStringLiteral("write ready\\n"),
+                              QStringLiteral("hang")}));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.text(), QByteArray("ready\n"), 10000);
+        pids << run.processId();
+        run.abandon([&cleanups] { ++cleanups; });
+    }
+    QCOMPARE(ProcessReaper::pending(), 3);
+    ProcessReaper::finish(std::chrono::milliseconds(300));
+    QCOMPARE(ProcessReaper::pending(), 0);
+    QCOMPARE(cleanups, 3);
+    for (const qint64 pid : std::as_const(pids)) {
+        errno = 0;
+        QCOMPARE(::kill(static_cast<pid_t>(pid), 0), -1);
+        QCOMPARE(errno, ESRCH);
+    }
 }
 
 QTEST_GUILESS_MAIN(TranscoderRunTest)
