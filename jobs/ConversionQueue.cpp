@@ -126,7 +126,7 @@ void ConversionQueue::entryDone(const EntryConversion::Result &result)
     ++m_taskOrder;
     // Without a transcoder no later entry can fare better: one alert is enough, and the rest
     // of the list keeps its status for a run once the transcoder is there.
-    if (!result.started || m_stopRequested || m_taskOrder >= m_taskNumber
+    if (result.transcoderUnusable || m_stopRequested || m_taskOrder >= m_taskNumber
         || m_taskOrder >= m_model->size())
         endPass();
     else
@@ -139,6 +139,8 @@ QString ConversionQueue::alertFor(const EntryConversion::Result &result) const
                             + QStringLiteral(" can not be converted.");
     if (!result.started)
         return refused + QLatin1Char(' ') + StartFailure::describe(m_program, result.errorString);
+    if (!result.alertDetail.isEmpty())
+        return refused + QLatin1Char(' ') + result.alertDetail;
     if (result.status == MediumFile::Finished)
         return {};
     // A stop after progress is what the user asked for; one before any progress may hide a

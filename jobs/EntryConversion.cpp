@@ -2,6 +2,9 @@
 
 #include "MediumFile.h"
 #include "OutputClaims.h"
+#include "OutputFolder.h"
+#include "PathRules.h"
+#include "StartFailure.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
 
@@ -49,6 +52,14 @@ void EntryConversion::start()
         && arguments.last() == stored.last()) {
         m_outputPath = stored.last();
         m_claims.claim(m_outputPath);
+        // The folder can vanish or lose its permissions during a pass: that is no fault of
+        // the entry's file, and the user hears what it is.
+        const QString problem
+                = OutputFolder::prepare(PathRules::deletingLastPathComponent(m_outputPath));
+        if (!problem.isEmpty()) {
+            endWithoutRun(problem);
+            return;
+        }
         m_partialPath = PathRules::uniquePath(
                 OutputClaims::partialPathFor(m_outputPath),
                 [](const QString &path) { return QFileInfo::exists(path); });
@@ -72,14 +83,36 @@ bool EntryConversion::isRunning() const
     return m_started && !m_decided;
 }
 
+void EntryConversion::endWithoutRun(const QString &problem)
+{
+    m_decided = true;
+    Result result;
+    result.status = MediumFile::Unsupported;
+    result.started = true;
+    result.alertDetail = problem;
+    QMetaObject::invokeMethod(
+            this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
+}
+
 void EntryConversion::readChunk(const QByteArray &bytes)
 {
     if (m_decided)
         return;
-    const auto progress = TranscoderOutput::getTimeOrder(TranscoderOutput::decodeChunk(bytes));
+    const QString text = TranscoderOutput::decodeChunk(bytes);
+    // Enough of the end of the output to find its last words; the banner comes first.
+    constexpr qsizetype TailLength = 16 * 1024;
+    m_tail += text;
+    if (!m_sawBanner && m_tail.contains(QLatin1String("ffmpeg version")))
+        m_sawBanner = true;
+    if (m_tail.contains(QLatin1String("Output file is empty, nothing was encoded")))
+        m_emptyOutputReported = true;
+    if (m_tail.size() > TailLength)
+        m_tail.remove(0, m_tail.size() - TailLength);
+    const auto progress = TranscoderOutput::getTimeOrder(text);
     if (!progress)
         return;
     m_hadProgress = true;
+    m_lastProgressSeconds = qMax(m_lastProgressSeconds, progress->seconds);
     emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
 }
 
@@ -99,17 +132,30 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     Result result;
     result.started = outcome.started;
     result.hadProgress = m_hadProgress;
+    result.lastProgressSeconds = m_lastProgressSeconds;
     result.errorString = outcome.errorString;
     if (!outcome.started) {
         result.status = MediumFile::Unsupported;
+        result.transcoderUnusable = true;
         return result;
     }
-    // ffmpeg may print progress and still fail, or exit 0 after being asked to stop: only a
-    // clean exit of an unstopped run that left a non-empty file counts.
     const bool stopped = m_stopRequested || outcome.stopRequested;
+    if (!stopped
+        && StartFailure::cannotRun(outcome.started, outcome.crashed, outcome.exitCode, m_tail)) {
+        removePartial();
+        result.status = MediumFile::Unsupported;
+        result.transcoderUnusable = true;
+        result.alertDetail = StartFailure::describeCannotRun(m_program, m_tail);
+        return result;
+    }
+    // ffmpeg may print progress and still fail, or exit 0 after being asked to stop, or exit
+    // 0 having encoded nothing (an input that is only headers): only a clean exit of an
+    // unstopped run that got somewhere in the media and left a non-empty file counts.
     const QFileInfo partial(m_partialPath);
     const bool wroteOutput = !m_partialPath.isEmpty() && partial.isFile() && partial.size() > 0;
-    if (!stopped && !outcome.crashed && outcome.exitCode == 0 && wroteOutput && placeOutput()) {
+    const bool madeMedia = m_lastProgressSeconds > 0 && !m_emptyOutputReported;
+    if (!stopped && !outcome.crashed && outcome.exitCode == 0 && wroteOutput && madeMedia
+        && placeOutput()) {
         result.status = MediumFile::Finished;
         result.outputPath = m_outputPath;
         return result;

@@ -26,8 +26,15 @@ public:
         QString status;           // MediumFile::Finished, Unsupported or Stopped
         bool started = false;     // false: the transcoder could not be started at all
         bool hadProgress = false; // at least one progress figure was read
-        QString outputPath;       // the output, when finished
-        QString errorString;      // why the transcoder could not start
+        // The transcoder could not be started, or started and could not run at all: no later
+        // entry can fare better.
+        bool transcoderUnusable = false;
+        double lastProgressSeconds = 0; // the furthest progress figure read
+        QString outputPath;             // the output, when finished
+        QString errorString;            // why the transcoder could not start
+        // Words that say what went wrong beyond the entry's file itself (the output folder, a
+        // transcoder that does not run); empty for a file the transcoder refused.
+        QString alertDetail;
     };
 
     // storedArguments is the stored form ("-i", input, ..., "-y", output); the output named
@@ -53,6 +60,7 @@ signals:
 
 private:
     void readChunk(const QByteArray &bytes);
+    void endWithoutRun(const QString &problem);
     void runEnded(const TranscoderRun::Outcome &outcome);
     Result judge(const TranscoderRun::Outcome &outcome);
     bool placeOutput();
@@ -67,6 +75,10 @@ private:
     QString m_outputPath;
     QString m_partialPath;
     bool m_hadProgress = false;
+    double m_lastProgressSeconds = 0;
+    bool m_sawBanner = false;
+    bool m_emptyOutputReported = false;
+    QString m_tail; // the last of what the run printed, for the words of a failure
     bool m_stopRequested = false;
     bool m_started = false;
     bool m_decided = false;

@@ -126,6 +126,13 @@ void ProbeQueue::runEnded(TranscoderRun *run, const TranscoderRun::Outcome &outc
 {
     if (run != m_current)
         return;
+    if (StartFailure::cannotRun(
+                outcome.started, outcome.crashed, outcome.exitCode, m_stdErrorContext)) {
+        // It started but is no transcoder at work (a broken install): every file would fare
+        // the same, so it is said once, like a missing one.
+        decide(Report::NoTranscoder, StartFailure::describeCannotRun(m_program, m_stdErrorContext));
+        return;
+    }
     if (outcome.started) {
         // All of its output has been read: the entry never became complete.
         decide(Report::Destroyed);

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "FileListModel.h"
 #include "MediumFile.h"
+#include "OutputFolder.h"
 #include "ProbeQueue.h"
 #include "ui_MyDocument.h"
 
@@ -65,6 +66,13 @@ void zul_winctrl::run()
 {
     if (m_conversion->isRunning() || m_datasource->isEmpty())
         return;
+    // A folder that cannot take the outputs would fail every entry as if its file were at
+    // fault: say what is wrong with the folder once, and start nothing.
+    const QString folderProblem = OutputFolder::prepare(m_ui->txt_save->text());
+    if (!folderProblem.isEmpty()) {
+        alert(QStringLiteral("Note!"), folderProblem);
+        return;
+    }
     // The conversion takes over from a probe pass still under way; the files it has not
     // probed yet wait, and are probed once the conversion pass has ended.
     m_probe->suspend();

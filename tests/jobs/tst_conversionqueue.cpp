@@ -257,8 +257,9 @@ void TestConversionQueue::secondOfThreeRejectedAndASecondRun()
                           ConversionQueue::partialPathFor(output)}));
 
     // A second run converts every entry again, finished ones included, and replaces no file.
-    TestSupport::writeScript(
-            a, QStringLiteral("convert"), {QStringLiteral("output 200"), QStringLiteral("exit 0")});
+    TestSupport::writeScript(a,
+                             QStringLiteral("convert"),
+                             {progressLine, QStringLiteral("output 200"), QStringLiteral("exit 0")});
     f.events.clear();
     f.queue->run();
     QTRY_COMPARE(f.passes, 2);
@@ -325,6 +326,22 @@ void TestConversionQueue::outcome_data()
                                           "speed=9x    \\n"),
                            QStringLiteral("exit 0")}
             << MediumFile::Finished << false << QList<double>{50};
+    // Exit 0 and a file, yet no media in it: an input that is only headers.
+    QTest::newRow("exit 0, a file, no progress at all")
+            << QStringList{QStringLiteral("output 78"), QStringLiteral("exit 0")}
+            << MediumFile::Unsupported << true << QList<double>{};
+    QTest::newRow("exit 0, progress never past 0")
+            << QStringList{QStringLiteral("output 78"),
+                           QStringLiteral("write size=  0kB time=00:00:00.00 bitrate=N/A "
+                                          "speed=N/A    \n"),
+                           QStringLiteral("exit 0")}
+            << MediumFile::Unsupported << true << QList<double>{0};
+    QTest::newRow("exit 0, nothing was encoded")
+            << QStringList{progressLine,
+                           QStringLiteral("output 78"),
+                           QStringLiteral("write Output file is empty, nothing was encoded\n"),
+                           QStringLiteral("exit 0")}
+            << MediumFile::Unsupported << true << QList<double>{50};
 }
 
 void TestConversionQueue::outcome()
