@@ -98,7 +98,7 @@ void Batch::fill()
             Item &item = m_items[m_nextProbe++];
             m_reporter.failed(item.given,
                               QStringLiteral("skipped"),
-                              QStringLiteral("not converted: the transcoder could not be started"));
+                              QStringLiteral("not converted: the transcoder does not run"));
             ++m_tally.skipped;
             item.ended = true;
             ++m_ended;
@@ -177,11 +177,14 @@ void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
         m_reporter.failed(item.given, QStringLiteral("stopped"), QString());
         ++m_tally.stopped;
     } else {
-        QString reason = QStringLiteral("ffmpeg could not convert it");
-        if (!result.started) {
+        QString reason = result.alertDetail;
+        if (!result.started)
             reason = StartFailure::describe(m_request.transcoder, result.errorString);
+        if (reason.isEmpty())
+            reason = QStringLiteral("ffmpeg could not convert it");
+        // No later file can fare better with this transcoder.
+        if (result.transcoderUnusable)
             m_noTranscoder = true;
-        }
         m_reporter.failed(item.given, QStringLiteral("unsupported"), reason);
         ++m_tally.unsupported;
     }

@@ -3,12 +3,12 @@
 #include "Batch.h"
 #include "CommandLine.h"
 #include "ConverterDatabase.h"
+#include "OutputFolder.h"
 #include "Preferences.h"
 #include "Reporter.h"
 #include "SignalWatcher.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTimer>
 
 #include <csignal>
@@ -39,9 +39,10 @@ int main(int argc, char *argv[])
     Reporter reporter(request.json, isatty(STDERR_FILENO) == 1);
     for (const QString &note : request.notes)
         reporter.note(note);
-    const QString folder = request.controls.outputFolder;
-    if (!QDir().mkpath(folder)) {
-        reporter.note(QStringLiteral("cannot create the output folder %1").arg(folder));
+    // The window's check: created when missing, and said at once when it cannot take files.
+    const QString problem = OutputFolder::prepare(request.controls.outputFolder);
+    if (!problem.isEmpty()) {
+        reporter.note(problem);
         return 1;
     }
 

@@ -90,6 +90,12 @@ void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
     if (!outcome.started) {
         result.verdict = Verdict::NotStarted;
         result.reason = StartFailure::describe(m_program, outcome.errorString);
+    } else if (!m_timedOut && !outcome.stopRequested
+               && StartFailure::cannotRun(
+                       outcome.started, outcome.crashed, outcome.exitCode, m_standardError)) {
+        // Started, but no transcoder at work (a broken install): every file would fare alike.
+        result.verdict = Verdict::NotStarted;
+        result.reason = StartFailure::describeCannotRun(m_program, m_standardError);
     } else if (const auto duration = TranscoderOutput::getDuration(m_standardError)) {
         // The same reading as the probe pass: a duration, or "N/A" for none.
         if (*duration == QLatin1String("N/A")) {
