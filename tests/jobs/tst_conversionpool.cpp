@@ -138,7 +138,11 @@ void tst_ConversionPool::keepsTheLimit()
     pool.setConcurrency(limit);
     const QList<MediumFile> list = makeEntries(
             entries,
-            {QStringLiteral("sleep 150"), QStringLiteral("output 64"), QStringLiteral("exit 0")});
+            {QStringLiteral("sleep 150"),
+             QStringLiteral(
+                     "write size=   1kB time=00:00:01.00 bitrate= 1.0kbits/s speed=1x    \\n"),
+             QStringLiteral("output 64"),
+             QStringLiteral("exit 0")});
     QList<int> tickets;
     for (const MediumFile &entry : list)
         tickets.append(pool.add(entry));
