@@ -26,13 +26,20 @@ struct Run
     QString err;
 };
 
-Run runConvert(const QStringList &arguments, const QString &workingDir = QString())
+Run runConvert(const QStringList &arguments,
+               const QString &workingDir = QString(),
+               const QByteArray &input = QByteArray())
 {
     QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
+    if (input.isNull())
+        process.setStandardInputFile(QProcess::nullDevice());
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(ZORVI_CONVERT_PROGRAM), arguments);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     Run run;
     if (!process.waitForFinished(180000)) {
         process.kill();
@@ -240,10 +247,12 @@ void tst_ZorviConvert::mixedList()
     text.write("This is text, not a video.\n");
     text.close();
     QVERIFY(TestSupport::makeClip(dir.filePath(QStringLiteral("good2.mkv")), 1.0));
-    // The list comes from a file, blank lines and all; relative paths are the user's own.
+    // The list comes from a file or from standard input, blank lines and all; relative paths
+    // are the user's own.
+    const QByteArray paths("good.avi\n\nnotes.avi\ngood2.mkv\n");
     QFile list(dir.filePath(QStringLiteral("list.txt")));
     QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write("good.avi\n\nnotes.avi\ngood2.mkv\n");
+    list.write(paths);
     list.close();
 
     QStringList arguments{QStringLiteral("--format"),
@@ -251,10 +260,10 @@ void tst_ZorviConvert::mixedList()
                           QStringLiteral("-o"),
                           QStringLiteral("out"),
                           QStringLiteral("--from-file"),
-                          QStringLiteral("list.txt")};
+                          json ? QStringLiteral("-") : QStringLiteral("list.txt")};
     if (json)
         arguments.append(QStringLiteral("--json"));
-    const Run run = runConvert(arguments, dir.path());
+    const Run run = runConvert(arguments, dir.path(), json ? paths : QByteArray());
     QCOMPARE(run.exitCode, 1);
 
     const QString out = dir.filePath(QStringLiteral("out"));
