@@ -36,6 +36,7 @@ void ConversionQueue::run()
     ++m_generation;
     m_running = true;
     m_stopRequested = false;
+    m_failures.clear();
     m_taskOrder = 0;
     m_taskNumber = m_model->size();
     startEntry(m_taskOrder);
@@ -110,11 +111,19 @@ void ConversionQueue::entryDone(const EntryConversion::Result &result)
         return self && generation == m_generation && m_model;
     };
     const QString message = alertFor(result);
-    if (!message.isEmpty()) {
+    if (!message.isEmpty() && m_keepGoing) {
+        const QString &path = m_model->at(row).fullPath();
+        m_failures.append(result.reason.isEmpty() ? path
+                                                  : path + QStringLiteral(": ") + result.reason);
+    } else if (!message.isEmpty()) {
         emit alert(QStringLiteral("Note!"), message);
         if (!stillOurs())
             return;
     }
+    m_model->setOutcome(row,
+                        result.status == MediumFile::Finished ? QString() : result.reason,
+                        result.log,
+                        result.warning);
     m_model->setStatus(row, result.status);
     emit entryEnded(row, result.status);
     if (!stillOurs())
@@ -150,8 +159,25 @@ QString ConversionQueue::alertFor(const EntryConversion::Result &result) const
     return refused;
 }
 
+QString ConversionQueue::failureSummary() const
+{
+    return QStringLiteral("%1 of %2 files could not be converted:\n")
+                   .arg(m_failures.size())
+                   .arg(m_taskNumber)
+           + m_failures.join(QLatin1Char('\n'));
+}
+
 void ConversionQueue::endPass()
 {
+    if (!m_failures.isEmpty()) {
+        const QString summary = failureSummary();
+        m_failures.clear();
+        const QPointer<ConversionQueue> self(this);
+        const quint64 generation = m_generation;
+        emit alert(QStringLiteral("Note!"), summary);
+        if (!self || generation != m_generation)
+            return;
+    }
     ++m_generation;
     m_running = false;
     m_stopRequested = false;

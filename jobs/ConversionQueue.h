@@ -45,6 +45,12 @@ public:
     void release();
     bool isHeld() const { return m_held; }
 
+    // Off: every failure is an alert that holds the pass until dismissed (the default). On:
+    // a failed entry gets its status and reason quietly, the pass goes on, and the failures
+    // are listed in one alert when the pass ends.
+    void setKeepGoing(bool keepGoing) { m_keepGoing = keepGoing; }
+    bool keepsGoing() const { return m_keepGoing; }
+
     bool isRunning() const { return m_running; } // a pass is under way
     bool stopRequested() const { return m_stopRequested; }
     int taskOrder() const { return m_taskOrder; } // the entry being converted
@@ -71,6 +77,7 @@ private:
     void startEntry(int row);
     void entryDone(const EntryConversion::Result &result);
     QString alertFor(const EntryConversion::Result &result) const;
+    QString failureSummary() const;
     void endPass();
 
     QPointer<FileListModel> m_model;
@@ -84,6 +91,8 @@ private:
     bool m_stopRequested = false;
     bool m_held = false;
     bool m_entryDue = false; // the next entry's turn came while held
+    bool m_keepGoing = false;
+    QStringList m_failures; // this pass's, while keeping going
     // Bumped by every run() and pass end: a handler that let a receiver run (a modal alert)
     // checks it to learn whether its pass is still the one under way.
     quint64 m_generation = 0;

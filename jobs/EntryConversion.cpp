@@ -90,6 +90,7 @@ void EntryConversion::endWithoutRun(const QString &problem)
     result.status = MediumFile::Unsupported;
     result.started = true;
     result.alertDetail = problem;
+    result.reason = problem;
     QMetaObject::invokeMethod(
             this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }
@@ -134,9 +135,11 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     result.hadProgress = m_hadProgress;
     result.lastProgressSeconds = m_lastProgressSeconds;
     result.errorString = outcome.errorString;
+    result.log = m_tail;
     if (!outcome.started) {
         result.status = MediumFile::Unsupported;
         result.transcoderUnusable = true;
+        result.reason = outcome.errorString;
         return result;
     }
     const bool stopped = m_stopRequested || outcome.stopRequested;
@@ -146,6 +149,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
         result.status = MediumFile::Unsupported;
         result.transcoderUnusable = true;
         result.alertDetail = StartFailure::describeCannotRun(m_program, m_tail);
+        result.reason = result.alertDetail;
         return result;
     }
     // ffmpeg may print progress and still fail, or exit 0 after being asked to stop, or exit
@@ -158,11 +162,27 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
         && placeOutput()) {
         result.status = MediumFile::Finished;
         result.outputPath = m_outputPath;
+        result.warning = shortOutputWarning();
         return result;
     }
     removePartial();
     result.status = stopped ? MediumFile::Stopped : MediumFile::Unsupported;
     return result;
+}
+
+QString EntryConversion::shortOutputWarning() const
+{
+    // ffmpeg can exit 0 having converted less than the input announced (a damaged file, a
+    // header that lies). Small shortfalls are ordinary (the last frames, rounding).
+    const auto announced = TranscoderOutput::clockSeconds(m_duration);
+    if (!announced)
+        return {};
+    const double missing = *announced - m_lastProgressSeconds;
+    if (missing <= 2.0 || missing <= 0.05 * *announced)
+        return {};
+    return QStringLiteral("output is %1 s of %2 s; the input may be damaged")
+            .arg(m_lastProgressSeconds, 0, 'f', 1)
+            .arg(*announced, 0, 'f', 1);
 }
 
 bool EntryConversion::placeOutput()

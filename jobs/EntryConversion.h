@@ -35,6 +35,9 @@ public:
         // Words that say what went wrong beyond the entry's file itself (the output folder, a
         // transcoder that does not run); empty for a file the transcoder refused.
         QString alertDetail;
+        QString reason;  // why it failed, in plain words (empty when not known)
+        QString log;     // the last of what the transcoder said
+        QString warning; // a finished output that may not be what the user expects
     };
 
     // storedArguments is the stored form ("-i", input, ..., "-y", output); the output named
@@ -63,6 +66,7 @@ private:
     void endWithoutRun(const QString &problem);
     void runEnded(const TranscoderRun::Outcome &outcome);
     Result judge(const TranscoderRun::Outcome &outcome);
+    QString shortOutputWarning() const;
     bool placeOutput();
     void removePartial();
 

@@ -45,7 +45,17 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     case RawValueRole:
         return entry.value(key);
     case Qt::ToolTipRole:
+        if (key == QLatin1String("status")) {
+            if (!entry.warning().isEmpty())
+                return entry.warning();
+            if (!entry.reason().isEmpty())
+                return entry.reason();
+        }
         return entry.fullPath();
+    case WarningRole:
+        return entry.warning();
+    case DetailsRole:
+        return entry.details();
     default:
         return {};
     }
@@ -96,7 +106,27 @@ void FileListModel::clear()
 
 void FileListModel::setStatus(int row, const QString &status)
 {
+    if (status == MediumFile::Converting)
+        setOutcome(row, {}, {}, {});
     setField(row, QStringLiteral("status"), status);
+}
+
+void FileListModel::setOutcome(int row,
+                               const QString &reason,
+                               const QString &details,
+                               const QString &warning)
+{
+    if (row < 0 || row >= size())
+        return;
+    MediumFile &entry = m_entries[row];
+    if (entry.reason() == reason && entry.details() == details && entry.warning() == warning)
+        return;
+    entry.setReason(reason);
+    entry.setDetails(details);
+    entry.setWarning(warning);
+    emit dataChanged(index(row, 0),
+                     index(row, columnCount() - 1),
+                     {Qt::ToolTipRole, WarningRole, DetailsRole});
 }
 
 void FileListModel::setTargetFormat(int row, const QString &suffix)

@@ -14,6 +14,10 @@ class FileListModel : public QAbstractTableModel
 public:
     // The field itself (a number for timeValue), whatever the display shows.
     static constexpr int RawValueRole = Qt::UserRole + 1;
+    // On every cell of a row: the warning of a finished conversion, and what the transcoder
+    // said during the last one.
+    static constexpr int WarningRole = Qt::UserRole + 2;
+    static constexpr int DetailsRole = Qt::UserRole + 3;
 
     explicit FileListModel(QObject *parent = nullptr);
 
@@ -35,7 +39,11 @@ public:
     // Removes the given rows, highest first so the lower rows keep their numbers.
     void removeEntries(QList<int> rows);
     void clear();
+    // A new status; "converting" forgets how the previous conversion went.
     void setStatus(int row, const QString &status);
+    // How the conversion of a row went: shown as the status cell's tooltip (the warning or
+    // the reason) and kept for a details view.
+    void setOutcome(int row, const QString &reason, const QString &details, const QString &warning);
     void setTargetFormat(int row, const QString &suffix);
 
 private:

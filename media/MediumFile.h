@@ -23,6 +23,11 @@ public:
     const QString &duration() const { return m_duration; }
     const QString &status() const { return m_status; }
     int timeValue() const { return m_timeValue; }
+    // How the last conversion went, beyond the status word (not list columns): why it
+    // failed in plain words, what the transcoder said, and a warning for a finished one.
+    const QString &reason() const { return m_reason; }
+    const QString &details() const { return m_details; }
+    const QString &warning() const { return m_warning; }
 
     void setFullPath(const QString &value) { m_fullPath = value; }
     void setPurePath(const QString &value) { m_purePath = value; }
@@ -32,6 +37,9 @@ public:
     void setDuration(const QString &value) { m_duration = value; }
     void setStatus(const QString &value) { m_status = value; }
     void setTimeValue(int value) { m_timeValue = value; }
+    void setReason(const QString &value) { m_reason = value; }
+    void setDetails(const QString &value) { m_details = value; }
+    void setWarning(const QString &value) { m_warning = value; }
 
     // A field by its name (the file list's column identifiers); invalid for any other key.
     QVariant value(const QString &key) const;
@@ -53,4 +61,7 @@ private:
     QString m_duration;
     QString m_status;
     int m_timeValue = 0;
+    QString m_reason;
+    QString m_details;
+    QString m_warning;
 };

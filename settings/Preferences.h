@@ -20,6 +20,8 @@ public:
     // Every key the converter keeps.
     static inline const QString PathKey = QStringLiteral("path");
     static inline const QString SettingKey = QStringLiteral("setting");
+    // Whether a conversion pass goes on past failures without an alert for each (bool).
+    static inline const QString KeepGoingKey = QStringLiteral("keepGoing");
 
     Preferences() = default;
     explicit Preferences(const QString &fileName);

@@ -102,7 +102,7 @@ void zul_winctrl::loadWindow()
                                  QHeaderView::Stretch);
 
     // Delete in the list does what the Remove button does, when it may.
-    auto *removeSelected = new QAction(table);
+    auto *removeSelected = new QAction(tr("Remove"), table);
     removeSelected->setShortcut(QKeySequence::Delete);
     removeSelected->setShortcutContext(Qt::WidgetShortcut);
     table->addAction(removeSelected);
@@ -123,6 +123,7 @@ void zul_winctrl::awakeFromNib()
     connectCommands();
     connectSettingControls();
     connectPasses();
+    connectOutcomeViews();
     initController();
 }
 

@@ -125,6 +125,11 @@ public:
     void declineSize();
     static bool parseCustomeSize(const QString &text);
 
+    // --- how conversions went ---
+    // Opens a read-only view of what the transcoder said while converting row (non-modal);
+    // nothing when the row has nothing to show.
+    QDialog *showConversionOutput(int row);
+
 signals:
     // The user closed the window; its document should go.
     void windowClosed();
@@ -137,6 +142,7 @@ private:
     void connectCommands();
     void connectSettingControls();
     void connectPasses();
+    void connectOutcomeViews();
     void passEnded();
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;

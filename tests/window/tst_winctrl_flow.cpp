@@ -8,9 +8,9 @@
 
 #include "ConversionQueue.h"
 #include "ConverterDatabase.h"
-#include "Preferences.h"
 #include "FileListModel.h"
 #include "MediumFile.h"
+#include "Preferences.h"
 #include "ProbeQueue.h"
 #include "zul_winctrl.h"
 
