@@ -171,13 +171,13 @@ void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
     const int index = m_itemOfTicket.take(ticket);
     const Item &item = m_items.at(index);
     if (result.status == MediumFile::Finished) {
-        m_reporter.finished(item.given, result.outputPath);
+        m_reporter.finished(item.given, result.outputPath, result.warning);
         ++m_tally.finished;
     } else if (result.status == MediumFile::Stopped) {
         m_reporter.failed(item.given, QStringLiteral("stopped"), QString());
         ++m_tally.stopped;
     } else {
-        QString reason = result.alertDetail;
+        QString reason = result.alertDetail.isEmpty() ? result.reason : result.alertDetail;
         if (!result.started)
             reason = StartFailure::describe(m_request.transcoder, result.errorString);
         if (reason.isEmpty())

@@ -96,14 +96,20 @@ void Reporter::batchProgress(int ended, int files, double percent, double second
     m_lineShown = true;
 }
 
-void Reporter::finished(const QString &file, const QString &output)
+void Reporter::finished(const QString &file, const QString &output, const QString &warning)
 {
-    if (m_json)
-        emitJson({{QStringLiteral("event"), QStringLiteral("finished")},
-                  {QStringLiteral("file"), file},
-                  {QStringLiteral("output"), output}});
-    else
+    if (m_json) {
+        QJsonObject event{{QStringLiteral("event"), QStringLiteral("finished")},
+                          {QStringLiteral("file"), file},
+                          {QStringLiteral("output"), output}};
+        if (!warning.isEmpty())
+            event.insert(QStringLiteral("warning"), warning);
+        emitJson(event);
+    } else if (warning.isEmpty()) {
         printLine(QStringLiteral("finished  %1 -> %2").arg(file, output));
+    } else {
+        printLine(QStringLiteral("finished  %1 -> %2 (%3)").arg(file, output, warning));
+    }
 }
 
 void Reporter::failed(const QString &file, const QString &status, const QString &reason)

@@ -27,7 +27,8 @@ public:
     // The batch as a whole: files ended, of how many, percent by duration, seconds left (< 0:
     // not known yet).
     void batchProgress(int ended, int files, double percent, double secondsLeft);
-    void finished(const QString &file, const QString &output);
+    // warning: a finished output that may not be what the user expects (shorter than its input).
+    void finished(const QString &file, const QString &output, const QString &warning = {});
     // status: "unsupported", "skipped" or "stopped".
     void failed(const QString &file, const QString &status, const QString &reason);
     void summary(const Tally &tally, double seconds, int exitCode);
