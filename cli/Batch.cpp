@@ -57,6 +57,8 @@ Batch::Batch(const ConvertRequest &request,
             delete probe;
         m_probes.clear();
         m_done = true;
+        m_tally.stopped = m_tally.files - m_tally.finished - m_tally.unsupported - m_tally.skipped;
+        m_reporter.summary(m_tally, static_cast<double>(m_clock.elapsed()) / 1000.0, Interrupted);
         emit done(Interrupted);
     });
 }
@@ -82,6 +84,14 @@ void Batch::interrupt()
         return;
     }
     m_interrupted = true;
+    // Every file gets its line: those never begun are stopped too.
+    while (m_nextProbe < m_items.size()) {
+        Item &item = m_items[m_nextProbe++];
+        m_reporter.failed(item.given, QStringLiteral("stopped"), QStringLiteral("not started"));
+        ++m_tally.stopped;
+        item.ended = true;
+        ++m_ended;
+    }
     const auto probes = m_probes.keys();
     for (FileProbe *probe : probes)
         probe->stop();
@@ -174,7 +184,9 @@ void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
         m_reporter.finished(item.given, result.outputPath, result.warning);
         ++m_tally.finished;
     } else if (result.status == MediumFile::Stopped) {
-        m_reporter.failed(item.given, QStringLiteral("stopped"), QString());
+        m_reporter.failed(item.given,
+                          QStringLiteral("stopped"),
+                          result.started ? QString() : QStringLiteral("not started"));
         ++m_tally.stopped;
     } else {
         QString reason = result.alertDetail.isEmpty() ? result.reason : result.alertDetail;

@@ -448,6 +448,15 @@ void tst_ZorviConvert::signalEndsEverything()
     // Only finished files remain, and the batch says how it ended.
     QCOMPARE(left.size(), eventsOf(all, QStringLiteral("finished")).size());
     QVERIFY(!eventsOf(all, QStringLiteral("failed")).isEmpty());
+    // Every file is accounted for once, begun or not.
+    QStringList accounted;
+    for (const QJsonObject &event : all) {
+        const QString kind = event.value(QStringLiteral("event")).toString();
+        if (kind == QLatin1String("finished") || kind == QLatin1String("failed"))
+            accounted.append(event.value(QStringLiteral("file")).toString());
+    }
+    accounted.sort();
+    QCOMPARE(accounted, inputs);
     const auto summary = eventsOf(all, QStringLiteral("summary"));
     QCOMPARE(summary.size(), 1);
     QCOMPARE(summary.first().value(QStringLiteral("exit")).toInt(), 130);
