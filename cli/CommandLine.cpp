@@ -2,8 +2,9 @@
 
 #include "ConverterDatabase.h"
 #include "CustomSize.h"
+#include "FormatTable.h"
 #include "Preferences.h"
-#include "Refusals.h"
+#include "RefusalRules.h"
 #include "StoredControls.h"
 #include "Transcoder.h"
 
@@ -20,20 +21,11 @@ namespace {
 
 constexpr int UsageError = 2;
 
-QString formatTitleFor(const QString &suffix)
-{
-    for (const QString &title : ConverterDatabase::formatTitles()) {
-        if (ArgumentList::getSuffix(title).compare(suffix, Qt::CaseInsensitive) == 0)
-            return title;
-    }
-    return {};
-}
-
 QString formatChoices()
 {
     QStringList suffixes;
-    for (const QString &title : ConverterDatabase::formatTitles())
-        suffixes.append(ArgumentList::getSuffix(title));
+    for (const FormatTable::Format &format : FormatTable::formats())
+        suffixes.append(format.suffix);
     return suffixes.join(QStringLiteral(", "));
 }
 
@@ -193,20 +185,18 @@ Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
     QString title
             = ConverterDatabase::validFormatTitle(store.objectForKey(Preferences::SettingKey));
     if (parser.isSet(format)) {
-        title = formatTitleFor(parser.value(format));
-        if (title.isEmpty())
+        const FormatTable::Format *chosen = FormatTable::bySuffix(parser.value(format).trimmed());
+        if (!chosen)
             return usageError(QStringLiteral("unknown format \"%1\" (choose one of: %2)")
                                       .arg(parser.value(format), formatChoices()));
+        title = chosen->title;
     }
-    const QString folder = parser.isSet(output)
-                                   ? parser.value(output)
-                                   : store.objectForKey(Preferences::PathKey).toString();
-    if (folder.isEmpty())
-        return usageError(QStringLiteral("no output folder (give one with -o)"));
-    request.controls = StoredControls::forFormat(database, title, folderText(folder));
+    // Without -o, the window's folder: the stored one when it is usable, else the default.
+    const QString folder
+            = parser.isSet(output) ? folderText(parser.value(output)) : database.outputFolder();
+    request.controls = StoredControls::forFormat(database, title, folder);
     ControlValues &values = request.controls;
-    const bool video = ConverterDatabase::isVideoIndex(
-            ConverterDatabase::indexOfKey(title, ConverterDatabase::formatTitles()));
+    const bool video = FormatTable::byTitle(title)->isVideo();
 
     const auto pick = [&](const QCommandLineOption &option,
                           const QStringList &table,
@@ -278,18 +268,17 @@ Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
     if (request.files.isEmpty())
         return usageError(QStringLiteral("no input files"));
 
-    // Settings the encoder refuses fail every file: said before anything starts.
-    const Refusals::Findings findings = Refusals::check(values);
-    QStringList refused;
-    for (const Refusals::Finding &finding : findings) {
-        if (finding.refused)
-            refused.append(finding.words);
-        else
-            request.notes.append(finding.words);
-    }
-    if (!refused.isEmpty() && !request.force)
-        return usageError(refused.join(QLatin1Char('\n'))
+    // Settings the encoder refuses fail every file: said before anything starts, in the words
+    // the window shows beside its controls.
+    const QList<RefusalRules::Finding> findings
+            = RefusalRules::check(values, database.key(values.formatTitle));
+    if (RefusalRules::anyRefused(findings) && !request.force)
+        return usageError(RefusalRules::messages(findings, RefusalRules::Severity::Refused)
                           + QStringLiteral("\n(--force converts anyway)"));
+    for (const RefusalRules::Finding &finding : findings) {
+        if (finding.severity == RefusalRules::Severity::Changed || request.force)
+            request.notes.append(finding.message);
+    }
 
     Parsed parsed;
     parsed.request = request;

@@ -1,6 +1,7 @@
 #include "Transcoder.h"
 
 #include "CustomSize.h"
+#include "FormatTable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,13 +47,8 @@ QString frameRate(const QString &value)
 // ("640*360abc"); ffmpeg gets just the numbers. Anything else is passed on for ffmpeg to refuse.
 QString frameSize(const QString &value)
 {
-    const QStringList parts = value.split(QLatin1Char('*'));
-    if (parts.size() == 2) {
-        const long long width = CustomSize::integerValue(parts.at(0));
-        const long long height = CustomSize::integerValue(parts.at(1));
-        if (width > 0 && height > 0)
-            return QString::number(width) + QLatin1Char('x') + QString::number(height);
-    }
+    if (const auto size = CustomSize::dimensions(value))
+        return QString::number(size->width) + QLatin1Char('x') + QString::number(size->height);
     QString size = value.trimmed();
     size.replace(QLatin1Char('*'), QLatin1Char('x'));
     return size;
@@ -80,19 +76,7 @@ QString searchDescription()
 
 QString muxerForSuffix(const QString &suffix)
 {
-    static const QHash<QString, QString> muxers{
-            {QStringLiteral("avi"), QStringLiteral("avi")},
-            {QStringLiteral("mpeg"), QStringLiteral("mpeg")},
-            {QStringLiteral("asf"), QStringLiteral("asf")},
-            {QStringLiteral("3gp"), QStringLiteral("3gp")},
-            {QStringLiteral("vob"), QStringLiteral("vob")},
-            {QStringLiteral("mov"), QStringLiteral("mov")},
-            {QStringLiteral("mp4"), QStringLiteral("mp4")},
-            {QStringLiteral("wav"), QStringLiteral("wav")},
-            {QStringLiteral("mp3"), QStringLiteral("mp3")},
-            {QStringLiteral("aac"), QStringLiteral("adts")},
-    };
-    return muxers.value(suffix.toLower());
+    return FormatTable::muxerForSuffix(suffix);
 }
 
 QStringList translateForLaunch(const QStringList &arguments)

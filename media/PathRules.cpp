@@ -59,4 +59,57 @@ QString uniquePath(const QString &path, const PathTaken &taken)
     }
 }
 
+QString truncatedToUtf8(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char32_t code = text.at(i).unicode();
+        qsizetype units = 1;
+        qsizetype size = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size()
+            && text.at(i + 1).isLowSurrogate()) {
+            units = 2;
+            size = 4;
+        } else if (code >= 0x800) {
+            size = 3;
+        } else if (code >= 0x80) {
+            size = 2;
+        }
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        i += units;
+    }
+    return text.left(i);
+}
+
+QString
+fittingPath(const QString &folder, const QString &base, const QString &tail, qsizetype reserve)
+{
+    const qsizetype room = MaxNameBytes - reserve - tail.toUtf8().size();
+    return folder + truncatedToUtf8(base, qMax<qsizetype>(0, room)) + tail;
+}
+
+QString uniqueFittingPath(const QString &folder,
+                          const QString &base,
+                          const QString &stamp,
+                          const QString &suffix,
+                          const PathTaken &taken,
+                          qsizetype reserve)
+{
+    const QString first = fittingPath(folder, base, stamp + suffix, reserve);
+    if (!taken || !taken(first))
+        return first;
+    for (int counter = 2;; ++counter) {
+        const QString candidate
+                = fittingPath(folder,
+                              base,
+                              stamp + QLatin1Char('_') + QString::number(counter) + suffix,
+                              reserve);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 } // namespace PathRules

@@ -43,7 +43,7 @@ check_fuzz() {
     local dir=${ZORVI_FUZZ_BUILD_DIR:-build-fuzz}
     cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14
     cmake --build "$dir" --parallel "$(nproc)"
-    for target in duration progress customsize translate; do
+    for target in duration progress customsize translate errorlog; do
         local work="$dir/corpus/$target"
         mkdir -p "$work"
         cp -n fuzz/corpus/$target/* "$work/" 2>/dev/null || true

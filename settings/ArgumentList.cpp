@@ -1,6 +1,7 @@
 #include "ArgumentList.h"
 
 #include "ConverterDatabase.h"
+#include "FormatTable.h"
 #include "MediumFile.h"
 #include "PathRules.h"
 #include "Preferences.h"
@@ -37,8 +38,9 @@ QString outputPath(const QString &folder,
                    const QString &stamp,
                    const QString &suffix)
 {
-    return folder + PathRules::deletingPathExtension(fileNameWithSuffix) + stamp + QLatin1Char('.')
-           + suffix;
+    return PathRules::fittingPath(folder,
+                                  PathRules::deletingPathExtension(fileNameWithSuffix),
+                                  stamp + QLatin1Char('.') + suffix);
 }
 
 Build build(const MediumFile &entry,
@@ -49,13 +51,20 @@ Build build(const MediumFile &entry,
 {
     const QString &title = controls.formatTitle;
     const QString suffix = getSuffix(title);
-    const QString output = PathRules::uniquePath(
-            outputPath(
-                    controls.outputFolder, entry.fileNameWithSuffix(), FormatDateTime(now), suffix),
+    // An empty or relative folder would put the output into the working folder.
+    const QString folder
+            = ConverterDatabase::validOutputFolder(controls.outputFolder, database.outputFolder());
+    const QString output = PathRules::uniqueFittingPath(
+            folder,
+            PathRules::deletingPathExtension(entry.fileNameWithSuffix()),
+            FormatDateTime(now),
+            QLatin1Char('.') + suffix,
             taken);
 
     QStringList preset = database.settingDictionary().value(title);
-    const bool video = preset.size() > 4;
+    const FormatTable::Format *format = FormatTable::byTitle(title);
+    // A title outside the table (never one of the menu's) keeps the preset's own measure.
+    const bool video = format ? format->isVideo() : preset.size() > 4;
     while (preset.size() < (video ? 8 : 4))
         preset.append(QString());
     preset[1] = controls.audioBitRate;

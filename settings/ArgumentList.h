@@ -33,7 +33,9 @@ QString getTrueChannelInfo(const QString &channelTitle);
 QString FormatDateTime(const QDateTime &moment);
 QString FormatDateTime();
 
-// Folder text + input name without its last extension + stamp + "." + suffix.
+// Folder text + input name without its last extension + stamp + "." + suffix, the input's
+// name shortened just enough that the output name and its temporary name fit a file system
+// (PathRules::fittingPath).
 QString outputPath(const QString &folder,
                    const QString &fileNameWithSuffix,
                    const QString &stamp,

@@ -1,51 +1,18 @@
 #include "ConverterDatabase.h"
 
-#include "ArgumentList.h"
+#include "FormatTable.h"
 #include "Preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
-QStringList videoPreset(const QString &audioCodec, const QString &videoCodec)
+bool looksLikeEncoderName(const QString &value)
 {
-    return {audioCodec,
-            QStringLiteral("192"),
-            QStringLiteral("2(Stereo)"),
-            QStringLiteral("44100"),
-            videoCodec,
-            QStringLiteral("1500"),
-            QStringLiteral("25"),
-            QStringLiteral("320*240")};
-}
-
-QStringList audioPreset(const QString &audioCodec)
-{
-    return {audioCodec,
-            QStringLiteral("192"),
-            QStringLiteral("2(Stereo)"),
-            QStringLiteral("44100")};
-}
-
-const QMap<QString, QStringList> &factoryPresets()
-{
-    static const QMap<QString, QStringList> presets{
-            {QStringLiteral("avi"), videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg4"))},
-            {QStringLiteral("mpeg"),
-             videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg1video"))},
-            {QStringLiteral("asf"),
-             videoPreset(QStringLiteral("mp2"), QStringLiteral("msmpeg4v2"))},
-            {QStringLiteral("3gp"), videoPreset(QStringLiteral("aac"), QStringLiteral("h264"))},
-            {QStringLiteral("vob"),
-             videoPreset(QStringLiteral("mp2"), QStringLiteral("mpeg2video"))},
-            {QStringLiteral("mov"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
-            {QStringLiteral("mp4"), videoPreset(QStringLiteral("aac"), QStringLiteral("mpeg4"))},
-            {QStringLiteral("wav"), audioPreset(QStringLiteral("pcm_s16le"))},
-            {QStringLiteral("mp3"), audioPreset(QStringLiteral("mp3"))},
-            {QStringLiteral("aac"), audioPreset(QStringLiteral("aac"))},
-    };
-    return presets;
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return name.match(value).hasMatch();
 }
 
 } // namespace
@@ -66,44 +33,31 @@ ConverterDatabase::ConverterDatabase(Preferences &store, DefaultFolder folder)
 
 const QStringList &ConverterDatabase::formatTitles()
 {
-    static const QStringList titles{
-            QStringLiteral("AVI - Audio Video Interleaved(*.avi)"),
-            QStringLiteral("MPEG - Moving Picture Expert Group(*.mpeg)"),
-            QStringLiteral("ASF - Advanced Streaming Format(*.asf)"),
-            QStringLiteral("3GP - The 3rd Generation Partner Project(*.3gp)"),
-            QStringLiteral("VOB - DVD Video OBject(*.vob)"),
-            QStringLiteral("MOV - QuickTime MOVIE(*.mov)"),
-            QStringLiteral("MP4 - MPEG-4 Part 14(*.mp4)"),
-            QStringLiteral("WAV - Resource Interchange File Format(*.wav)"),
-            QStringLiteral("MP3 - MPEG Layer - 3 Audio(*.mp3)"),
-            QStringLiteral("AAC - Advanced Audio Coding(*.aac)"),
-    };
+    static const QStringList titles = FormatTable::titles();
     return titles;
 }
 
 QString ConverterDatabase::defaultFormatTitle()
 {
-    return formatTitles().at(6);
+    return FormatTable::defaultFormat().title;
+}
+
+bool ConverterDatabase::isVideoIndex(int formatIndex)
+{
+    return formatIndex >= 0 && formatIndex < FormatTable::formats().size()
+           && FormatTable::formats().at(formatIndex).isVideo();
 }
 
 const QStringList &ConverterDatabase::suffixes()
 {
-    static const QStringList order{QStringLiteral("mp4"),
-                                   QStringLiteral("mp3"),
-                                   QStringLiteral("aac"),
-                                   QStringLiteral("mov"),
-                                   QStringLiteral("mpeg"),
-                                   QStringLiteral("avi"),
-                                   QStringLiteral("3gp"),
-                                   QStringLiteral("wav"),
-                                   QStringLiteral("asf"),
-                                   QStringLiteral("vob")};
-    return order;
+    return FormatTable::snapshotOrder();
 }
 
 QStringList ConverterDatabase::factoryPreset(const QString &suffix)
 {
-    return factoryPresets().value(suffix);
+    // Exact: a suffix key of the store is case-sensitive.
+    const FormatTable::Format *format = FormatTable::bySuffix(suffix);
+    return format && format->suffix == suffix ? format->factoryPreset() : QStringList();
 }
 
 QString ConverterDatabase::validFormatTitle(const QVariant &stored)
@@ -112,14 +66,35 @@ QString ConverterDatabase::validFormatTitle(const QVariant &stored)
     return formatTitles().contains(title) ? title : defaultFormatTitle();
 }
 
+QString ConverterDatabase::validOutputFolder(const QVariant &stored, const QString &fallback)
+{
+    // A hand-edited value may be of another type (@Rect(...), a list) that would otherwise
+    // read as an empty or partial text, and an empty or relative folder puts outputs in
+    // whatever the working folder happens to be.
+    if (stored.metaType().id() != QMetaType::QString)
+        return fallback;
+    QString folder = stored.toString();
+    if (!folder.startsWith(QLatin1Char('/')) || folder.contains(QChar(0))
+        || folder.toUtf8().size() > MaxOutputFolderBytes)
+        return fallback;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString ConverterDatabase::outputFolder() const
+{
+    return validOutputFolder(m_store->objectForKey(Preferences::PathKey), m_defaultPath);
+}
+
 void ConverterDatabase::initUDefault()
 {
     QMap<QString, QVariant> defaults;
-    defaults.insert(Preferences::PathKey,
-                    m_defaultFolder == DefaultFolder::Create ? createDefaultPath() : defaultPath());
+    m_defaultPath = m_defaultFolder == DefaultFolder::Create ? createDefaultPath() : defaultPath();
+    defaults.insert(Preferences::PathKey, m_defaultPath);
     defaults.insert(Preferences::SettingKey, defaultFormatTitle());
-    for (auto it = factoryPresets().cbegin(); it != factoryPresets().cend(); ++it)
-        defaults.insert(it.key(), it.value());
+    for (const FormatTable::Format &format : FormatTable::formats())
+        defaults.insert(format.suffix, format.factoryPreset());
     m_store->registerDefaults(defaults);
 }
 
@@ -180,20 +155,52 @@ ConverterDatabase::Tables ConverterDatabase::initPreSetting() const
         const QStringList factory = factoryPreset(suffix);
         const QVariant stored = m_store->objectForKey(suffix);
         // A preferences file edited by hand may hold anything under a suffix. Only a list of
-        // strings as long as the factory preset can drive the controls and the codecs; any
-        // other value falls back on the factory preset.
+        // strings as long as the factory preset can drive the controls and the codecs, and
+        // in it only values of the field's own table (and codecs that look like encoder
+        // names); every other value falls back on the factory one of its field.
         QStringList preset = factory;
         if (stored.metaType().id() == QMetaType::QStringList) {
             const QStringList list = stored.toStringList();
-            if (list.size() == factory.size())
-                preset = list;
+            if (list.size() == factory.size()) {
+                for (int field = 0; field < list.size(); ++field) {
+                    if (acceptsPresetValue(suffix, field, list.at(field)))
+                        preset[field] = list.at(field);
+                }
+            }
         }
-        for (const QString &title : formatTitles()) {
-            if (ArgumentList::getSuffix(title) == suffix)
-                snapshot.insert(title, preset);
-        }
+        snapshot.insert(FormatTable::bySuffix(suffix)->title, preset);
     }
     return snapshot;
+}
+
+bool ConverterDatabase::acceptsPresetValue(const QString &suffix,
+                                           int field,
+                                           const QString &value) const
+{
+    if (!FormatTable::bySuffix(suffix))
+        return false;
+    switch (field) {
+    case FormatTable::AudioCodec:
+    case FormatTable::VideoCodec:
+        // No control sets a codec, so there is no table to check it against; a stored one
+        // that names another encoder is kept, but it must at least look like an encoder name.
+        return looksLikeEncoderName(value);
+    case FormatTable::AudioBitRate:
+        return m_abr.contains(value);
+    case FormatTable::ChannelTitle:
+        return m_channels.contains(value);
+    case FormatTable::SampleRate:
+        return m_asr.contains(value);
+    case FormatTable::VideoBitRate:
+        return m_vbr.contains(value);
+    case FormatTable::FrameRate:
+        return m_fps.contains(value);
+    case FormatTable::FrameSize:
+        // "Custom Size" is the size menu's command, never a size.
+        return m_size.indexOf(value) > 0;
+    default:
+        return false;
+    }
 }
 
 QString ConverterDatabase::index(int position, const QString &key) const

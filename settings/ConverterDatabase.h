@@ -45,13 +45,22 @@ public:
     // The fixed vocabulary, shared by every window.
     static const QStringList &formatTitles();
     static QString defaultFormatTitle();
-    static bool isVideoIndex(int formatIndex) { return formatIndex >= 0 && formatIndex <= 6; }
+    // Whether the format at this menu position carries video (the format table decides).
+    static bool isVideoIndex(int formatIndex);
     // The factory preset stored under a format suffix; empty for an unknown suffix.
     static QStringList factoryPreset(const QString &suffix);
     // The suffixes in the order the snapshot reads them.
     static const QStringList &suffixes();
     // A format title for a stored "setting" value, the factory one when it names no format.
     static QString validFormatTitle(const QVariant &stored);
+    // A stored "path" is used only when it is a string holding an absolute path of at most
+    // MaxOutputFolderBytes (UTF-8), given a trailing "/" when it lacks one; anything else
+    // gives the fallback. A damaged preferences file must never send outputs elsewhere.
+    static constexpr qsizetype MaxOutputFolderBytes = 4096;
+    static QString validOutputFolder(const QVariant &stored, const QString &fallback);
+    // The output folder the window starts with: the stored "path" when it is usable, else the
+    // default folder.
+    QString outputFolder() const;
 
     const Tables &controllerDictionary() const { return m_controllerDictionary; }
     const Tables &settingDictionary() const { return m_settingDictionary; }
@@ -76,8 +85,12 @@ public:
     Preferences &store() const { return *m_store; }
 
 private:
+    // Whether a stored preset value may stand at position field of format suffix's preset.
+    bool acceptsPresetValue(const QString &suffix, int field, const QString &value) const;
+
     Preferences *m_store;
     DefaultFolder m_defaultFolder = DefaultFolder::Create;
+    QString m_defaultPath;
     Tables m_controllerDictionary;
     Tables m_settingDictionary;
     QStringList m_settingArray;

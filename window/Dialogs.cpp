@@ -20,6 +20,11 @@ QString tr(const char *text)
 
 Dialogs::~Dialogs() = default;
 
+bool Dialogs::confirm(QWidget *, const QString &, const QString &, const QString &, const QString &)
+{
+    return true;
+}
+
 const QStringList &Dialogs::inputExtensions()
 {
     static const QStringList extensions{
@@ -86,6 +91,24 @@ void QtDialogs::alert(QWidget *parent, const QString &title, const QString &mess
     QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
     box.setDefaultButton(box.addButton(QStringLiteral("Okey"), QMessageBox::AcceptRole));
     box.exec();
+}
+
+bool QtDialogs::confirm(QWidget *parent,
+                        const QString &title,
+                        const QString &message,
+                        const QString &acceptText,
+                        const QString &rejectText)
+{
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton *reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    accept->setObjectName(QStringLiteral("btn_confirmAccept"));
+    reject->setObjectName(QStringLiteral("btn_confirmReject"));
+    // Enter and Escape both keep the list unconverted.
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 bool QtDialogs::openExternally(const QString &folder)

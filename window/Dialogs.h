@@ -20,6 +20,14 @@ public:
     // A modal message with the single button "Okey". Returns once it has been dismissed, so
     // whoever raised it waits for the user.
     virtual void alert(QWidget *parent, const QString &title, const QString &message) = 0;
+    // A modal question with two buttons; true when the user chose the accepting one. The
+    // default answers yes without asking, so a stand-in that predates the question keeps
+    // the behaviour of a window that never asked.
+    virtual bool confirm(QWidget *parent,
+                         const QString &title,
+                         const QString &message,
+                         const QString &acceptText,
+                         const QString &rejectText);
     // Shows a folder in the desktop's file manager and returns at once; a failed launch is
     // not reported to the user.
     virtual bool openExternally(const QString &folder) = 0;
@@ -43,5 +51,10 @@ public:
     QStringList chooseFiles(QWidget *parent) override;
     QString chooseFolder(QWidget *parent) override;
     void alert(QWidget *parent, const QString &title, const QString &message) override;
+    bool confirm(QWidget *parent,
+                 const QString &title,
+                 const QString &message,
+                 const QString &acceptText,
+                 const QString &rejectText) override;
     bool openExternally(const QString &folder) override;
 };

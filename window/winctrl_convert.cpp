@@ -73,6 +73,8 @@ void zul_winctrl::run()
         alert(QStringLiteral("Note!"), folderProblem);
         return;
     }
+    if (!confirmRefusedSettings())
+        return;
     // The conversion takes over from a probe pass still under way; the files it has not
     // probed yet wait, and are probed once the conversion pass has ended.
     m_probe->suspend();

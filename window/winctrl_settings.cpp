@@ -9,12 +9,17 @@
 #include "CustomSize.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
+#include "FormatTable.h"
 #include "Preferences.h"
 #include "ui_MyDocument.h"
 #include "ui_SizeDialog.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,13 +27,11 @@ const QString AbrKey = QStringLiteral("abr");
 const QString AsrKey = QStringLiteral("asr");
 const QString VbrKey = QStringLiteral("vbr");
 
-// The preset every format's parameters fall back on. The factory presets share their
-// parameter values (only the codecs differ), so the default format's one serves them all.
+// The value every format's parameter falls back on: the factory presets share their
+// parameter values (only the codecs differ).
 QString factoryValue(int position)
 {
-    return ConverterDatabase::factoryPreset(
-                   ArgumentList::getSuffix(ConverterDatabase::defaultFormatTitle()))
-            .value(position);
+    return FormatTable::sharedFactoryValue(position);
 }
 
 // Where a preset value stands in its table. A value the table lacks can only come from a
@@ -46,6 +49,15 @@ int positionIn(const QStringList &table, const QString &value, int presetPositio
 
 void zul_winctrl::connectSettingControls()
 {
+    createRefusalNotes();
+    // Any control that changes, by the user or by code, may make or end a refused combination.
+    for (QComboBox *box :
+         {m_ui->ppbtn_setting, m_ui->ppbtn_channel, m_ui->ppbtn_fps, m_ui->ppbtn_size}) {
+        connect(box, &QComboBox::currentIndexChanged, this, &zul_winctrl::updateRefusalNotes);
+    }
+    for (QLineEdit *field : {m_ui->txt_abr, m_ui->txt_asr, m_ui->txt_vbr})
+        connect(field, &QLineEdit::textChanged, this, &zul_winctrl::updateRefusalNotes);
+
     // activated() only: choosing a format by code (start-up) must not retarget the list.
     connect(m_ui->ppbtn_setting, &QComboBox::activated, this, &zul_winctrl::getSetting);
     connect(m_ui->ppbtn_size, &QComboBox::activated, this, &zul_winctrl::getSize);
@@ -72,7 +84,7 @@ void zul_winctrl::connectSettingControls()
 void zul_winctrl::initController()
 {
     Preferences &store = m_database->store();
-    m_ui->txt_save->setText(store.objectForKey(Preferences::PathKey).toString());
+    m_ui->txt_save->setText(m_database->outputFolder());
     // A "setting" that names no format (a hand-edited file) shows the default format.
     const QString title
             = ConverterDatabase::validFormatTitle(store.objectForKey(Preferences::SettingKey));
@@ -98,6 +110,7 @@ void zul_winctrl::displayControllers(const QString &title)
     m_ui->ppbtn_size->setEnabled(video);
     m_ui->sld_asr->setEnabled(true);
     m_ui->sld_vbr->setEnabled(video);
+    updateRefusalNotes();
 }
 
 void zul_winctrl::setControllersBySetting(const QStringList &preset)
@@ -226,6 +239,70 @@ void zul_winctrl::browse()
     folder += QLatin1Char('/');
     m_ui->txt_save->setText(folder);
     m_database->store().setObject(folder, Preferences::PathKey);
+}
+
+void zul_winctrl::createRefusalNotes()
+{
+    const auto makeNote = [this](const char *name, QStyle::StandardPixmap iconKind, QLabel **text) {
+        auto *note = new QWidget(m_ui->centralwidget);
+        note->setObjectName(QLatin1String(name));
+        auto *row = new QHBoxLayout(note);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *icon = new QLabel(note);
+        icon->setObjectName(QLatin1String(name) + QStringLiteral("Icon"));
+        const int extent = note->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        icon->setPixmap(note->style()->standardIcon(iconKind).pixmap(extent, extent));
+        icon->setAlignment(Qt::AlignTop);
+        *text = new QLabel(note);
+        (*text)->setObjectName(QLatin1String(name) + QStringLiteral("Text"));
+        (*text)->setWordWrap(true);
+        (*text)->setTextFormat(Qt::PlainText);
+        (*text)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(icon);
+        row->addWidget(*text, 1);
+        note->hide();
+        // Right under the audio and video controls the notes speak about.
+        m_ui->centralLayout->addWidget(note);
+        return note;
+    };
+    m_refusedNote = makeNote("note_refused", QStyle::SP_MessageBoxWarning, &m_refusedText);
+    m_changedNote = makeNote("note_changed", QStyle::SP_MessageBoxInformation, &m_changedText);
+}
+
+QList<RefusalRules::Finding> zul_winctrl::refusalFindings() const
+{
+    const ControlValues values = controlValues();
+    // The codecs are those the argument list will take: the window's preset snapshot.
+    return RefusalRules::check(values, m_database->key(values.formatTitle));
+}
+
+void zul_winctrl::updateRefusalNotes()
+{
+    if (!m_refusedNote)
+        return;
+    const QList<RefusalRules::Finding> findings = refusalFindings();
+    const QString refused = RefusalRules::messages(findings, RefusalRules::Severity::Refused);
+    const QString changed = RefusalRules::messages(findings, RefusalRules::Severity::Changed);
+    m_refusedText->setText(refused);
+    m_refusedNote->setVisible(!refused.isEmpty());
+    m_changedText->setText(changed);
+    m_changedNote->setVisible(!changed.isEmpty());
+}
+
+bool zul_winctrl::confirmRefusedSettings()
+{
+    const QList<RefusalRules::Finding> findings = refusalFindings();
+    if (!RefusalRules::anyRefused(findings))
+        return true;
+    const QString message
+            = QStringLiteral("ffmpeg will refuse these settings, so every file of the list "
+                             "would fail:\n\n")
+              + RefusalRules::messages(findings, RefusalRules::Severity::Refused);
+    return dialogs().confirm(m_window.get(),
+                             QStringLiteral("Settings ffmpeg refuses"),
+                             message,
+                             QStringLiteral("Run anyway"),
+                             QStringLiteral("Cancel"));
 }
 
 void zul_winctrl::open()

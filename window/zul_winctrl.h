@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "RefusalRules.h"
+
 #include <memory>
 
 class ConversionQueue;
@@ -14,6 +16,7 @@ class FileListModel;
 class MediumFile;
 class ProbeQueue;
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QWidget;
@@ -125,6 +128,15 @@ public:
     void declineSize();
     static bool parseCustomeSize(const QString &text);
 
+    // --- what the encoders will make of the controls ---
+    // The refusal rules' findings for the controls as they stand.
+    QList<RefusalRules::Finding> refusalFindings() const;
+    // Brings the warning lines beside the controls up to date.
+    void updateRefusalNotes();
+    // False when the controls hold a combination the encoders refuse and the user chose not
+    // to run anyway.
+    bool confirmRefusedSettings();
+
     // --- how conversions went ---
     // Opens a read-only view of what the transcoder said while converting row (non-modal);
     // nothing when the row has nothing to show.
@@ -147,6 +159,7 @@ private:
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;
     void showSlider(double position, const QString &key, QLineEdit *field);
+    void createRefusalNotes();
 
     std::unique_ptr<ConverterDatabase> m_database;
     std::unique_ptr<FileListModel> m_datasource;
@@ -158,6 +171,11 @@ private:
     std::unique_ptr<ProbeQueue> m_probe;
     std::unique_ptr<ConversionQueue> m_conversion;
     Dialogs *m_dialogs = nullptr;
+    // The lines under the setting controls: what the encoders refuse, what they change.
+    QWidget *m_refusedNote = nullptr;
+    QLabel *m_refusedText = nullptr;
+    QWidget *m_changedNote = nullptr;
+    QLabel *m_changedText = nullptr;
 
     double m_abr = 0;
     double m_asr = 0;

@@ -1,7 +1,10 @@
 // zorvi-convert run as a user runs it, with the real ffmpeg: its lines and JSON events, exit
 // statuses, N files at a time, signals, and a preferences file it only reads.
 #include "ConverterDatabase.h"
+#include "FormatTable.h"
 #include "Preferences.h"
+#include "RefusalRules.h"
+#include "StoredControls.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -225,8 +228,32 @@ void tst_ZorviConvert::refusedCombination()
                                 out,
                                 clip});
     QCOMPARE(run.exitCode, 2);
+    // The window's rule, in the window's words.
+    const ConverterDatabase database;
+    const QString title = FormatTable::bySuffix(QStringLiteral("3gp"))->title;
+    ControlValues values = StoredControls::forFormat(database, title, out + QLatin1Char('/'));
+    values.frameSize = QStringLiteral("641*361");
+    const auto findings = RefusalRules::check(values, database.key(title));
+    QVERIFY(RefusalRules::anyRefused(findings));
+    const QString words = RefusalRules::messages(findings, RefusalRules::Severity::Refused);
+    QVERIFY2(run.err.contains(words), qPrintable(run.err));
     QVERIFY2(run.err.contains(QLatin1String("--force")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
     QVERIFY(!QFileInfo::exists(out));
+
+    // Forced: ffmpeg refuses it as the rule said, and nothing is left.
+    const Run forced = runConvert({QStringLiteral("--size"),
+                                   QStringLiteral("641*361"),
+                                   QStringLiteral("--format"),
+                                   QStringLiteral("3gp"),
+                                   QStringLiteral("--force"),
+                                   QStringLiteral("-o"),
+                                   out,
+                                   clip});
+    QCOMPARE(forced.exitCode, 1);
+    QVERIFY2(forced.out.startsWith(QStringLiteral("unsupported  ") + clip), qPrintable(forced.out));
+    QVERIFY2(forced.err.contains(words), qPrintable(forced.err));
+    QCOMPARE(filesIn(out), QStringList());
 }
 
 void tst_ZorviConvert::mixedList_data()

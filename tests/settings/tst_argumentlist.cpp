@@ -88,6 +88,10 @@ private slots:
     void uniquePath();
     void uniquePathNeverReturnsTaken();
     void buildAvoidsTakenOutput();
+    void truncatedToUtf8_data();
+    void truncatedToUtf8();
+    void longNamesFit_data();
+    void longNamesFit();
 
 private:
     std::unique_ptr<IsolatedHome> m_home;
@@ -565,6 +569,108 @@ void ArgumentListTest::buildAvoidsTakenOutput()
     QCOMPARE(result.outputPath, QStringLiteral("/Users/me/MyVideo/clip@2026-12-05-14-05-09_2.mp4"));
     QCOMPARE(result.arguments.constLast(), result.outputPath);
     QCOMPARE(result.arguments.size(), 20);
+}
+
+void ArgumentListTest::truncatedToUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("fits") << QStringLiteral("clip") << 4 << QStringLiteral("clip");
+    QTest::newRow("ascii cut") << QStringLiteral("clip") << 2 << QStringLiteral("cl");
+    QTest::newRow("two-byte kept whole") << QStringLiteral("éé") << 3 << QStringLiteral("é");
+    QTest::newRow("three-byte kept whole") << QStringLiteral("a日本") << 6 << QStringLiteral("a日");
+    QTest::newRow("four-byte never split")
+            << QStringLiteral("a\U0001F600b") << 4 << QStringLiteral("a");
+    QTest::newRow("four-byte fits")
+            << QStringLiteral("a\U0001F600b") << 5 << QStringLiteral("a\U0001F600");
+    QTest::newRow("nothing fits") << QStringLiteral("\U0001F600") << 3 << QString();
+    QTest::newRow("zero") << QStringLiteral("abc") << 0 << QString();
+}
+
+void ArgumentListTest::truncatedToUtf8()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, expected);
+    const QString cut = PathRules::truncatedToUtf8(text, maxBytes);
+    QCOMPARE(cut, expected);
+    QVERIFY(cut.toUtf8().size() <= maxBytes);
+}
+
+// A long input name is shortened just enough that the output name, and its temporary name
+// with a counter, fit in 255 bytes; stamp, counter and suffix are kept, the folder is never cut.
+void ArgumentListTest::longNamesFit_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("firstTaken");
+    QTest::addColumn<QString>("expectedBase");
+
+    const QString folder = QStringLiteral("/Users/me/MyVideo/");
+    // 255 - 10 (".part" and a counter) - 20 (stamp) - 4 (".mp4") = 221 bytes for the base.
+    const QString ascii221(221, QLatin1Char('a'));
+    QTest::newRow("short") << folder << QStringLiteral("clip") << false << QStringLiteral("clip");
+    QTest::newRow("221 bytes: as it is") << folder << ascii221 << false << ascii221;
+    QTest::newRow("246 bytes of ascii (a 250-byte name)")
+            << folder << QString(246, QLatin1Char('a')) << false << ascii221;
+    QTest::newRow("120 accented characters")
+            << folder << QString(120, QChar(0xe9)) << false << QString(110, QChar(0xe9));
+    QTest::newRow("three-byte characters")
+            << folder << QString(80, QChar(0x65e5)) << false << QString(73, QChar(0x65e5));
+    QString emoji;
+    for (int i = 0; i < 60; ++i)
+        emoji += QStringLiteral("\U0001F600");
+    QTest::newRow("four-byte characters") << folder << emoji << false << emoji.left(110);
+    QTest::newRow("counter takes its bytes from the name")
+            << folder << QString(246, QLatin1Char('a')) << true << QString(219, QLatin1Char('a'));
+    QString deep = QStringLiteral("/srv");
+    for (int i = 0; i < 15; ++i)
+        deep += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    QTest::newRow("deep folder is never cut")
+            << deep + QLatin1Char('/') << QString(246, QLatin1Char('b')) << false
+            << QString(221, QLatin1Char('b'));
+}
+
+void ArgumentListTest::longNamesFit()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, base);
+    QFETCH(bool, firstTaken);
+    QFETCH(QString, expectedBase);
+
+    ControlValues controls = factoryControls(Mp4Title);
+    controls.outputFolder = folder;
+    int asked = 0;
+    const ArgumentList::PathTaken taken = [&](const QString &) {
+        return firstTaken && ++asked == 1;
+    };
+    const ArgumentList::Build result
+            = ArgumentList::build(entryFor(QStringLiteral("/in/") + base + QStringLiteral(".avi")),
+                                  controls,
+                                  *m_database,
+                                  Moment,
+                                  taken);
+    const QString tail = QStringLiteral("@2026-12-05-14-05-09")
+                         + (firstTaken ? QStringLiteral("_2") : QString()) + QStringLiteral(".mp4");
+    QCOMPARE(result.outputPath, folder + expectedBase + tail);
+    const QByteArray name = PathRules::lastPathComponent(result.outputPath).toUtf8();
+    QVERIFY(name.size() + PathRules::TemporaryNameReserve <= PathRules::MaxNameBytes);
+    // Just enough: one more character of the input's name would not have fitted.
+    if (expectedBase != base) {
+        const qsizetype next = base.at(expectedBase.size()).isHighSurrogate() ? 2 : 1;
+        const QString longer = base.left(expectedBase.size() + next);
+        QVERIFY((longer + tail).toUtf8().size() + PathRules::TemporaryNameReserve
+                > PathRules::MaxNameBytes);
+    }
+    if (!firstTaken) {
+        QCOMPARE(ArgumentList::outputPath(folder,
+                                          base + QStringLiteral(".avi"),
+                                          QStringLiteral("@2026-12-05-14-05-09"),
+                                          QStringLiteral("mp4")),
+                 result.outputPath);
+    }
 }
 
 QTEST_GUILESS_MAIN(ArgumentListTest)

@@ -1,11 +1,13 @@
 #include "ArgumentList.h"
 #include "ConverterDatabase.h"
+#include "FormatTable.h"
 #include "Preferences.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +56,10 @@ private slots:
     void snapshotIsNotRefreshed();
     void unusableStoredPresetFallsBack_data();
     void unusableStoredPresetFallsBack();
+    void presetFieldsFallBackOneByOne_data();
+    void presetFieldsFallBackOneByOne();
+    void storedOutputFolder_data();
+    void storedOutputFolder();
     void indexOfKey_data();
     void indexOfKey();
     void index_data();
@@ -294,6 +300,109 @@ void ConverterDatabaseTest::unusableStoredPresetFallsBack()
     // What the window does with the snapshot preset must work too.
     const QStringList arguments = ConverterDatabase::formArguAry(database.key(title));
     QCOMPARE(arguments.size(), factory.size() == 8 ? 18 : 10);
+}
+
+// Each value outside its field's table takes the factory value of that field alone; the
+// valid ones beside it are kept as they are.
+void ConverterDatabaseTest::presetFieldsFallBackOneByOne_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto s = [](std::initializer_list<const char *> texts) {
+        QStringList list;
+        for (const char *text : texts)
+            list.append(QString::fromUtf8(text));
+        return list;
+    };
+    QTest::newRow("eight empty strings") << QStringLiteral("avi") << QStringList(8, QString())
+                                         << video(QStringLiteral("mp2"), QStringLiteral("mpeg4"));
+    QTest::newRow("four empty strings")
+            << QStringLiteral("mp3") << QStringList(4, QString()) << audio(QStringLiteral("mp3"));
+    QTest::newRow("valid and invalid mixed")
+            << QStringLiteral("mov")
+            << s({"aac", "320", "7(Odd)", "48000", "", "2500", "25.0", "640*480"})
+            << s({"aac", "320", "2(Stereo)", "48000", "mpeg4", "2500", "25", "640*480"});
+    QTest::newRow("values of another field's table")
+            << QStringLiteral("mpeg")
+            << s({"mp2", "44100", "192", "2(Stereo)", "mpeg1video", "25", "1500", "320*240"})
+            << s({"mp2", "192", "2(Stereo)", "44100", "mpeg1video", "1500", "25", "320*240"});
+    QTest::newRow("size menu command and a typed size")
+            << QStringLiteral("mp4")
+            << s({"aac", "64", "1(Mono)", "22050", "mpeg4", "512", "15", "Custom Size"})
+            << s({"aac", "64", "1(Mono)", "22050", "mpeg4", "512", "15", "320*240"});
+    QTest::newRow("typed size")
+            << QStringLiteral("mp4")
+            << s({"aac", "64", "1(Mono)", "22050", "mpeg4", "512", "15", "800*600"})
+            << s({"aac", "64", "1(Mono)", "22050", "mpeg4", "512", "15", "320*240"});
+    QTest::newRow("codecs that are no encoder names")
+            << QStringLiteral("3gp")
+            << s({"-f null", "128", "1(Mono)", "48000", "h264 ", "2000", "30", "640*480"})
+            << s({"aac", "128", "1(Mono)", "48000", "h264", "2000", "30", "640*480"});
+    QTest::newRow("another encoder is kept")
+            << QStringLiteral("wav") << s({"pcm_s24le", "48", "5.1(Dolby)", "24000"})
+            << s({"pcm_s24le", "48", "5.1(Dolby)", "24000"});
+    QTest::newRow("blanks around a valid value")
+            << QStringLiteral("aac") << s({"aac", " 192", "2(Stereo) ", "44100\n"})
+            << audio(QStringLiteral("aac"));
+}
+
+void ConverterDatabaseTest::presetFieldsFallBackOneByOne()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, expected);
+    Preferences().setObject(stored, suffix);
+
+    Preferences store;
+    const ConverterDatabase database(store);
+    QCOMPARE(database.key(FormatTable::bySuffix(suffix)->title), expected);
+    // The store itself is left as the user wrote it.
+    QCOMPARE(store.objectForKey(suffix).toStringList(), stored);
+}
+
+void ConverterDatabaseTest::storedOutputFolder_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("expected"); // empty: the default folder
+
+    const QString longest = QLatin1Char('/') + QString(4094, QLatin1Char('a')) + QLatin1Char('/');
+    QTest::newRow("absolute folder")
+            << QVariant(QStringLiteral("/srv/out/")) << QStringLiteral("/srv/out/");
+    QTest::newRow("no trailing slash")
+            << QVariant(QStringLiteral("/srv/out")) << QStringLiteral("/srv/out/");
+    QTest::newRow("root") << QVariant(QStringLiteral("/")) << QStringLiteral("/");
+    QTest::newRow("accents and blanks") << QVariant(QStringLiteral("/srv/Vidéos d'été/"))
+                                        << QStringLiteral("/srv/Vidéos d'été/");
+    QTest::newRow("4096 bytes") << QVariant(longest) << longest;
+    QTest::newRow("4097 bytes") << QVariant(longest + QLatin1Char('b')) << QString();
+    QTest::newRow("4097 bytes in 2049 characters")
+            << QVariant(QLatin1Char('/') + QString(2048, QChar(0xe9))) << QString();
+    QTest::newRow("200 KB") << QVariant(QLatin1Char('/') + QString(200 * 1024, QLatin1Char('x')))
+                            << QString();
+    QTest::newRow("rectangle") << QVariant(QRect(1, 2, 3, 4)) << QString();
+    QTest::newRow("number") << QVariant(7) << QString();
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("/srv/out/")}) << QString();
+    QTest::newRow("empty") << QVariant(QString()) << QString();
+    QTest::newRow("relative") << QVariant(QStringLiteral("out/")) << QString();
+    QTest::newRow("dot") << QVariant(QStringLiteral(".")) << QString();
+    QTest::newRow("tilde") << QVariant(QStringLiteral("~/MyVideo/")) << QString();
+}
+
+void ConverterDatabaseTest::storedOutputFolder()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, expected);
+    Preferences().setObject(stored, Preferences::PathKey);
+
+    Preferences store;
+    const ConverterDatabase database(store);
+    const QString folder = expected.isEmpty() ? myVideo() + QLatin1Char('/') : expected;
+    QCOMPARE(database.outputFolder(), folder);
+    QCOMPARE(ConverterDatabase::validOutputFolder(store.objectForKey(Preferences::PathKey),
+                                                  QStringLiteral("/fallback/")),
+             expected.isEmpty() ? QStringLiteral("/fallback/") : expected);
 }
 
 void ConverterDatabaseTest::indexOfKey_data()

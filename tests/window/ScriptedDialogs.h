@@ -22,6 +22,11 @@ public:
     // What the window asked for.
     QList<QPair<QString, QString>> alerts; // title, message
     QStringList opened;
+    // Questions asked (title, message) and the answers given, in order; once the script is
+    // empty the answer is confirmAnswer.
+    QList<QPair<QString, QString>> confirmations;
+    QList<bool> confirmScript;
+    bool confirmAnswer = true;
     int fileRequests = 0;
     int folderRequests = 0;
     // Runs inside each alert, while the caller waits for it to be dismissed.
@@ -42,6 +47,15 @@ public:
         alerts.append({title, message});
         if (onAlert)
             onAlert(title, message);
+    }
+    bool confirm(QWidget *,
+                 const QString &title,
+                 const QString &message,
+                 const QString &,
+                 const QString &) override
+    {
+        confirmations.append({title, message});
+        return confirmScript.isEmpty() ? confirmAnswer : confirmScript.takeFirst();
     }
     bool openExternally(const QString &folder) override
     {

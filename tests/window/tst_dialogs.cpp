@@ -28,6 +28,7 @@ private slots:
 
     void inputTypesAndFilters();
     void alertHasTheSingleButtonOkey();
+    void confirmRunAnywayOrCancel();
     void chooseFilesPicksSeveral();
     void chooseFilesCancelled();
     void chooseFolder();
@@ -94,6 +95,49 @@ void tst_dialogs::alertHasTheSingleButtonOkey()
     whenModal<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, &ran);
     QtDialogs().alert(nullptr, QStringLiteral("Wrong!"), QStringLiteral("Invalid Size!"));
     QVERIFY(ran);
+}
+
+void tst_dialogs::confirmRunAnywayOrCancel()
+{
+    const auto ask = [] {
+        return QtDialogs().confirm(nullptr,
+                                   QStringLiteral("Settings ffmpeg refuses"),
+                                   QStringLiteral("MP3 cannot carry 5.1 channels"),
+                                   QStringLiteral("Run anyway"),
+                                   QStringLiteral("Cancel"));
+    };
+    bool ran = false;
+    whenModal<QMessageBox>(
+            [](QMessageBox *box) {
+                QCOMPARE(box->windowTitle(), QStringLiteral("Settings ffmpeg refuses"));
+                QCOMPARE(box->buttons().size(), 2);
+                auto *accept = box->findChild<QPushButton *>(QStringLiteral("btn_confirmAccept"));
+                QVERIFY(accept);
+                QCOMPARE(accept->text(), QStringLiteral("Run anyway"));
+                QTest::mouseClick(accept, Qt::LeftButton);
+            },
+            &ran);
+    QVERIFY(ask());
+    QVERIFY(ran);
+
+    ran = false;
+    whenModal<QMessageBox>(
+            [](QMessageBox *box) {
+                auto *reject = box->findChild<QPushButton *>(QStringLiteral("btn_confirmReject"));
+                QCOMPARE(reject->text(), QStringLiteral("Cancel"));
+                QTest::mouseClick(reject, Qt::LeftButton);
+            },
+            &ran);
+    QVERIFY(!ask());
+    QVERIFY(ran);
+
+    // Escape and Enter both keep the list unconverted.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        ran = false;
+        whenModal<QMessageBox>([key](QMessageBox *box) { QTest::keyClick(box, key); }, &ran);
+        QVERIFY(!ask());
+        QVERIFY(ran);
+    }
 }
 
 void tst_dialogs::chooseFilesPicksSeveral()

@@ -9,6 +9,7 @@
 #include "ConverterDatabase.h"
 #include "FileListModel.h"
 #include "MediumFile.h"
+#include "PathRules.h"
 #include "Preferences.h"
 #include "zul_winctrl.h"
 
@@ -19,11 +20,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRect>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +53,14 @@ private slots:
     void rememberedFormatAndPresetAtStart();
     void storedValuesOutsideTheTables_data();
     void storedValuesOutsideTheTables();
+    void badStoredOutputFolder_data();
+    void badStoredOutputFolder();
+    void realFfmpegOutputLandsInTheOutputFolder_data();
+    void realFfmpegOutputLandsInTheOutputFolder();
+    void realFfmpegLongNamesConvert();
+    void refusalNotesFollowTheControls();
+    void runAsksBeforeARefusedCombination_data();
+    void runAsksBeforeARefusedCombination();
     void mp4Preset();
     void wavPresetAndBackToVideo();
     void formatChangeRetargetsEveryEntryWhenIdle();
@@ -216,6 +229,7 @@ void tst_winctrl_settings::storedValuesOutsideTheTables_data()
                                                           QString(),
                                                           QString(),
                                                           QString()});
+    QTest::newRow("eight empty strings") << QVariant(Mp4) << QVariant(QStringList(8, QString()));
     QTest::newRow("preset too short")
             << QVariant(Mp4) << QVariant(QStringList{QStringLiteral("aac")});
     QTest::newRow("not a list") << QVariant(Mp4) << QVariant(QStringLiteral("garbage"));
@@ -266,6 +280,244 @@ void tst_winctrl_settings::storedValuesOutsideTheTables()
                           QStringLiteral("-s"),
                           QStringLiteral("320*240")}));
     QCOMPARE(arguments.at(18), QStringLiteral("-y"));
+}
+
+// A damaged "path" never reaches the field: the default folder is shown instead.
+void tst_winctrl_settings::badStoredOutputFolder_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown"); // empty: the default folder
+    QTest::newRow("rectangle") << QVariant(QRect(0, 0, 640, 480)) << QString();
+    QTest::newRow("200 KB") << QVariant(QLatin1Char('/') + QString(200 * 1024, QLatin1Char('a')))
+                            << QString();
+    QTest::newRow("relative") << QVariant(QStringLiteral("out/")) << QString();
+    QTest::newRow("empty") << QVariant(QString()) << QString();
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("/a/"), QStringLiteral("/b/")})
+                          << QString();
+    QTest::newRow("no trailing slash")
+            << QVariant(QStringLiteral("/srv/out")) << QStringLiteral("/srv/out/");
+    QTest::newRow("valid") << QVariant(QStringLiteral("/srv/out/")) << QStringLiteral("/srv/out/");
+}
+
+void tst_winctrl_settings::badStoredOutputFolder()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    Preferences::standard().setObject(stored, Preferences::PathKey);
+    recreate();
+
+    const QString folder = shown.isEmpty() ? m_home->home() + QStringLiteral("/MyVideo/") : shown;
+    QCOMPARE(text("txt_save"), folder);
+    const QString output
+            = m_ctrl->organizeArguments(entry(QStringLiteral("/media/in/clip.avi"))).last();
+    QVERIFY2(output.startsWith(folder + QStringLiteral("clip@")), qPrintable(output));
+}
+
+// With the real ffmpeg: whatever the file says, the output lands in the output folder and
+// never in the working folder, and a preset of empty strings converts with factory values.
+void tst_winctrl_settings::realFfmpegOutputLandsInTheOutputFolder_data()
+{
+    QTest::addColumn<QVariant>("path");
+    QTest::addColumn<QVariant>("mp4Preset");
+    const QVariant empties(QStringList(8, QString()));
+    QTest::newRow("rectangle, empty preset") << QVariant(QRect(1, 2, 3, 4)) << empties;
+    QTest::newRow("relative") << QVariant(QStringLiteral("out/")) << QVariant();
+    QTest::newRow("empty") << QVariant(QString()) << QVariant();
+    QTest::newRow("200 KB, mixed preset")
+            << QVariant(QLatin1Char('/') + QString(200 * 1024, QLatin1Char('x')))
+            << QVariant(QStringList{QStringLiteral("aac"),
+                                    QStringLiteral("64"),
+                                    QString(),
+                                    QStringLiteral("8000"),
+                                    QStringLiteral("mpeg4"),
+                                    QStringLiteral("512"),
+                                    QStringLiteral("twenty"),
+                                    QStringLiteral("640*480")});
+}
+
+void tst_winctrl_settings::realFfmpegOutputLandsInTheOutputFolder()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QFETCH(QVariant, path);
+    QFETCH(QVariant, mp4Preset);
+    const QString input = m_home->home() + QStringLiteral("/in/clip.avi");
+    QVERIFY(QDir().mkpath(m_home->home() + QStringLiteral("/in")));
+    QVERIFY(TestSupport::makeClip(input, 1.0, true));
+    Preferences::standard().setObject(path, Preferences::PathKey);
+    if (mp4Preset.isValid())
+        Preferences::standard().setObject(mp4Preset, QStringLiteral("mp4"));
+    recreate();
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    m_ctrl->addFiles({input});
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 1, 15000);
+    m_ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(m_ctrl->datasource()->entries().first().status(), QStringLiteral("finished"));
+    QVERIFY(m_dialogs->alerts.isEmpty());
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    const QStringList outputs = QDir(m_home->home() + QStringLiteral("/MyVideo"))
+                                        .entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(outputs.size(), 1);
+    QVERIFY2(outputs.first().startsWith(QStringLiteral("clip@")), qPrintable(outputs.first()));
+    const QString streams
+            = TestSupport::probe(m_home->home() + QStringLiteral("/MyVideo/") + outputs.first());
+    QVERIFY2(streams.contains(QStringLiteral("codec_name=\"aac\"")), qPrintable(streams));
+    QVERIFY2(streams.contains(QStringLiteral("codec_name=\"mpeg4\"")), qPrintable(streams));
+}
+
+// Names that would overflow the 255-byte limit once stamped: a 250-byte ASCII one and 120
+// accented characters. Both convert, to names that fit and keep the stamp and the suffix.
+void tst_winctrl_settings::realFfmpegLongNamesConvert()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    const QString folder = m_home->home() + QStringLiteral("/in/");
+    QVERIFY(QDir().mkpath(folder));
+    const QString ascii = QString(246, QLatin1Char('a'));
+    const QString accented = QString(120, QChar(0xe9));
+    const QString first = folder + ascii + QStringLiteral(".avi");
+    const QString second = folder + accented + QStringLiteral(".avi");
+    QCOMPARE(PathRules::lastPathComponent(first).toUtf8().size(), 250);
+    QVERIFY(TestSupport::makeClip(first, 1.0, true));
+    QVERIFY(TestSupport::makeClip(second, 1.0, true));
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_ctrl->addFiles({first, second});
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 2, 15000);
+    m_ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
+
+    QVERIFY(m_dialogs->alerts.isEmpty());
+    for (const MediumFile &file : m_ctrl->datasource()->entries())
+        QCOMPARE(file.status(), QStringLiteral("finished"));
+    const QString out = m_home->home() + QStringLiteral("/MyVideo/");
+    const QStringList outputs = QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(outputs.size(), 2);
+    const QRegularExpression stamped(
+            QStringLiteral("^(a+|é+)@\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.mp4$"));
+    for (const QString &name : outputs) {
+        QVERIFY2(stamped.match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+        QVERIFY2(ascii.startsWith(name.section(QLatin1Char('@'), 0, 0))
+                         || accented.startsWith(name.section(QLatin1Char('@'), 0, 0)),
+                 qPrintable(name));
+        QVERIFY(TestSupport::probe(out + name).contains(QStringLiteral("codec_name=\"mpeg4\"")));
+    }
+}
+
+// The lines under the controls come and go with the combination the controls hold.
+void tst_winctrl_settings::refusalNotesFollowTheControls()
+{
+    QWidget *refused = child<QWidget>("note_refused");
+    QWidget *changed = child<QWidget>("note_changed");
+    QVERIFY(refused && changed);
+    const auto refusedText = [this] {
+        return child<QLabel>("note_refusedText")->text();
+    };
+    const auto changedText = [this] {
+        return child<QLabel>("note_changedText")->text();
+    };
+    QVERIFY(refused->isHidden());
+    QVERIFY(changed->isHidden());
+
+    pickFormat(Mp3);
+    pick("ppbtn_channel", 2);
+    QVERIFY(!refused->isHidden());
+    QCOMPARE(refusedText(),
+             QStringLiteral("MP3 cannot carry 5.1 channels — choose 1 or 2 channels"));
+    QVERIFY(changed->isHidden());
+    pick("ppbtn_channel", 1);
+    QVERIFY(refused->isHidden());
+
+    // A slider moved by the user: 22050 Hz at 192 kb/s is clamped.
+    slider("sld_asr")->setValue(0);
+    QVERIFY(!changed->isHidden());
+    QCOMPARE(changedText(),
+             QStringLiteral("MP3 at 22050 Hz carries at most 160 kb/s: 192 kb/s becomes 160 kb/s"));
+    slider("sld_abr")->setValue(2);
+    QVERIFY(changed->isHidden());
+
+    // Another format's preset, set by code, is judged at once.
+    pickFormat(QStringLiteral("MPEG - Moving Picture Expert Group(*.mpeg)"));
+    QVERIFY(refused->isHidden() && changed->isHidden());
+    pick("ppbtn_fps", 0);
+    QVERIFY(!refused->isHidden());
+    QVERIFY2(refusedText().contains(QStringLiteral("15 frames per second")),
+             qPrintable(refusedText()));
+    pick("ppbtn_fps", 1);
+    QVERIFY(refused->isHidden());
+    QVERIFY(!changed->isHidden());
+    pick("ppbtn_fps", 3);
+    QVERIFY(changed->isHidden());
+
+    // A typed size is read as the argument list will read it.
+    pickFormat(QStringLiteral("3GP - The 3rd Generation Partner Project(*.3gp)"));
+    openSizeDialog();
+    child<QLineEdit>("txt_customeSize")->setText(QStringLiteral("641*361"));
+    QTest::mouseClick(child<QPushButton>("btn_acceptSize"), Qt::LeftButton);
+    QVERIFY(!refused->isHidden());
+    QVERIFY2(refusedText().contains(QStringLiteral("641*361")), qPrintable(refusedText()));
+    pick("ppbtn_size", menu("ppbtn_size")->findText(QStringLiteral("640*480")));
+    QVERIFY(refused->isHidden());
+    // Both lines at once, refused and changed.
+    pickFormat(QStringLiteral("AVI - Audio Video Interleaved(*.avi)"));
+    pick("ppbtn_channel", 2);
+    QVERIFY(!refused->isHidden());
+    QVERIFY(changed->isHidden());
+    pickFormat(QStringLiteral("AAC - Advanced Audio Coding(*.aac)"));
+    QVERIFY(refused->isHidden());
+}
+
+// Run with a refused combination asks first; Cancel converts nothing, "Run anyway" runs.
+void tst_winctrl_settings::runAsksBeforeARefusedCombination_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("refused, cancelled") << 2 << false << true << QStringLiteral("ready");
+    QTest::newRow("refused, run anyway") << 2 << true << true << QStringLiteral("unsupported");
+    QTest::newRow("nothing refused") << 1 << false << false << QStringLiteral("finished");
+}
+
+void tst_winctrl_settings::runAsksBeforeARefusedCombination()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QFETCH(int, channel);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, status);
+    const QString input = m_home->home() + QStringLiteral("/in/tone.wav");
+    QVERIFY(QDir().mkpath(m_home->home() + QStringLiteral("/in")));
+    QVERIFY(TestSupport::makeClip(input, 1.0, false));
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_ctrl->addFiles({input});
+    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 1, 15000);
+    pickFormat(Mp3);
+    pick("ppbtn_channel", channel);
+    m_dialogs->confirmAnswer = answer;
+
+    QTest::mouseClick(child<QPushButton>("btn_run"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->confirmations.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_dialogs->confirmations.first().first, QStringLiteral("Settings ffmpeg refuses"));
+        QVERIFY2(m_dialogs->confirmations.first().second.contains(
+                         QStringLiteral("MP3 cannot carry 5.1 channels — choose 1 or 2 channels")),
+                 qPrintable(m_dialogs->confirmations.first().second));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
+    QCOMPARE(m_ctrl->datasource()->at(0).status(), status);
+    // A cancelled Run leaves the window as it was: Run still on, no alert, no output.
+    QCOMPARE(child<QPushButton>("btn_run")->isEnabled(), true);
+    const QStringList outputs = QDir(m_home->home() + QStringLiteral("/MyVideo"))
+                                        .entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(outputs.size(), status == QLatin1String("finished") ? 1 : 0);
+    QCOMPARE(m_dialogs->alerts.size(), status == QLatin1String("unsupported") ? 1 : 0);
 }
 
 void tst_winctrl_settings::mp4Preset()

@@ -36,4 +36,15 @@ bool parseCustomeSize(const QString &text)
     return integerValue(parts.at(0)) != 0 && integerValue(parts.at(1)) != 0;
 }
 
+std::optional<Dimensions> dimensions(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('*'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    const Dimensions size{integerValue(parts.at(0)), integerValue(parts.at(1))};
+    if (size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    return size;
+}
+
 } // namespace CustomSize

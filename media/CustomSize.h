@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The test a typed custom frame size must pass: two parts around a single "*", each with a
 // non-zero integer value as a number reader takes it (leading blanks, an optional sign,
 // leading digits; 0 when the part does not start with a number). "640*360abc" passes and
@@ -11,5 +13,14 @@ namespace CustomSize {
 bool parseCustomeSize(const QString &text);
 // The integer value of a text as described above (saturating instead of overflowing).
 long long integerValue(const QString &text);
+
+struct Dimensions
+{
+    long long width = 0;
+    long long height = 0;
+};
+// The width and height ffmpeg is given for a frame size text ("320*240", or a typed size with
+// text behind its numbers): both parts must read as positive numbers, else none.
+std::optional<Dimensions> dimensions(const QString &text);
 
 } // namespace CustomSize
