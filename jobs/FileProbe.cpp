@@ -1,12 +1,12 @@
 #include "FileProbe.h"
 
+#include "ErrorLog.h"
 #include "ProbeQueue.h"
 
 #include "StartFailure.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -66,17 +66,19 @@ bool FileProbe::isRunning() const
     return m_run && !m_run->hasEnded();
 }
 
-QString FileProbe::lastComplaint(const QString &standardError)
+QString FileProbe::complaint(const QString &path, const QString &standardError)
 {
-    const QStringList lines
-            = standardError.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString line = it->trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1String("At least one output file")))
-            continue;
-        return line;
-    }
-    return {};
+    // The words the window gives a failed file, else the last line that is an error at all.
+    ErrorLog log;
+    log.setPaths(path, {});
+    log.feed(standardError.toLatin1());
+    log.finish();
+    QString words = log.reason();
+    if (words.isEmpty() && !log.lines().isEmpty())
+        words = log.lines().constLast().trimmed();
+    // ffmpeg names the file before its complaint; the caller names it already.
+    const QString prefix = path + QStringLiteral(": ");
+    return words.startsWith(prefix) ? words.mid(prefix.size()) : words;
 }
 
 void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
@@ -113,10 +115,7 @@ void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
         result.verdict = Verdict::Stopped;
     } else {
         result.verdict = Verdict::Unreadable;
-        const QString complaint = lastComplaint(m_standardError);
-        // ffmpeg names the file before its complaint; the caller names it already.
-        const QString prefix = m_path + QStringLiteral(": ");
-        result.reason = complaint.startsWith(prefix) ? complaint.mid(prefix.size()) : complaint;
+        result.reason = complaint(m_path, m_standardError);
         if (result.reason.isEmpty())
             result.reason = QStringLiteral("unreadable");
     }

@@ -39,9 +39,9 @@ public:
     bool isRunning() const;
     const QString &path() const { return m_path; }
 
-    // The line of a probe's standard error that says what is wrong with the input: the last
-    // line that is not the complaint about the missing output every probe ends with.
-    static QString lastComplaint(const QString &standardError);
+    // What a probe's standard error says is wrong with the input at path, in the words the
+    // window uses for a failed file; empty when it says nothing.
+    static QString complaint(const QString &path, const QString &standardError);
 
 signals:
     void ended(const FileProbe::Result &result);
