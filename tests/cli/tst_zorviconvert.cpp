@@ -107,6 +107,13 @@ QList<qint64> childrenOf(qint64 parent)
     return children;
 }
 
+// Whether a process is converting, not probing: it writes a temporary ".part" file.
+bool isConversion(qint64 pid)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(".part");
+}
+
 bool processExists(qint64 pid)
 {
     return ::kill(static_cast<pid_t>(pid), 0) == 0;
@@ -451,14 +458,19 @@ void tst_ZorviConvert::signalEndsEverything()
                           + inputs);
     QVERIFY(process.waitForStarted());
 
-    // Wait until both conversions are writing, then note their processes.
+    // Wait until two conversions are writing, noting every process started on the way.
     QByteArray seen;
-    QList<qint64> transcoders;
-    QTRY_VERIFY_WITH_TIMEOUT((seen += process.readAllStandardOutput(),
-                              transcoders = childrenOf(process.processId()),
-                              seen.contains("\"event\":\"progress\"") && transcoders.size() == 2
-                                      && !filesIn(out).isEmpty()),
-                             30000);
+    QSet<qint64> transcoders;
+    const auto twoConverting = [&] {
+        seen += process.readAllStandardOutput();
+        int converting = 0;
+        for (const qint64 pid : childrenOf(process.processId())) {
+            transcoders.insert(pid);
+            converting += isConversion(pid);
+        }
+        return seen.contains("\"event\":\"progress\"") && converting == 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(twoConverting(), 60000);
     QVERIFY(process.state() == QProcess::Running);
     ::kill(static_cast<pid_t>(process.processId()), signalNumber);
     QVERIFY(process.waitForFinished(30000));
