@@ -95,6 +95,30 @@ void EntryConversion::endWithoutRun(const QString &problem)
             this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The last "time=" figure in the end of text that is complete (a blank or a line end after
+// it), looking no further back than the newest chunk and what could begin before it.
+std::optional<double> lastCompleteTime(const QString &text, qsizetype newest)
+{
+    static const QString marker = QStringLiteral("time=");
+    const qsizetype stop = qMax<qsizetype>(0, text.size() - newest - 32);
+    for (qsizetype at = text.lastIndexOf(marker); at >= stop;
+         at = at > 0 ? text.lastIndexOf(marker, at - 1) : -1) {
+        const qsizetype from = at + marker.size();
+        qsizetype end = from;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        if (end == text.size())
+            continue;
+        if (const auto seconds = TranscoderOutput::clockSeconds(text.mid(from, end - from)))
+            return seconds;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void EntryConversion::readChunk(const QByteArray &bytes)
 {
     if (m_decided)
@@ -109,11 +133,14 @@ void EntryConversion::readChunk(const QByteArray &bytes)
         m_emptyOutputReported = true;
     if (m_tail.size() > TailLength)
         m_tail.remove(0, m_tail.size() - TailLength);
+    // The verdict reads whole figures only, from the output so far: a chunk may end inside
+    // "time=00:00:0" (or inside "time="), which the chunk's own reading takes as 0 or misses.
+    if (const auto seconds = lastCompleteTime(m_tail, text.size()))
+        m_lastProgressSeconds = qMax(m_lastProgressSeconds, *seconds);
     const auto progress = TranscoderOutput::getTimeOrder(text);
     if (!progress)
         return;
     m_hadProgress = true;
-    m_lastProgressSeconds = qMax(m_lastProgressSeconds, progress->seconds);
     emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
 }
 

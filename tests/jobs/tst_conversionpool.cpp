@@ -31,6 +31,8 @@ private slots:
     void keepsTheLimit();
     void stopEndsRunningAndDropsQueued();
     void transcoderThatCannotStart();
+    void progressFigureCutBetweenChunks_data();
+    void progressFigureCutBetweenChunks();
 
 private:
     // count entries named "clip.avi" in folders of their own, each converted by script.
@@ -203,6 +205,36 @@ void tst_ConversionPool::transcoderThatCannotStart()
         QVERIFY(!result.errorString.isEmpty());
     }
     QCOMPARE(filesIn(m_out), QStringList());
+}
+
+void tst_ConversionPool::progressFigureCutBetweenChunks_data()
+{
+    QTest::addColumn<QStringList>("writes");
+    // A tiny file's only progress line, as the pipe may cut it.
+    QTest::newRow("inside the figure")
+            << QStringList{QStringLiteral("size=       4kB time=00:00:0"),
+                           QStringLiteral("0.10 bitrate= 288.4kbits/s speed=20x    \\n")};
+    QTest::newRow("inside the marker")
+            << QStringList{QStringLiteral("size=       4kB ti"),
+                           QStringLiteral("me=00:00:00.10 bitrate= 288.4kbits/s speed=20x    \\n")};
+    QTest::newRow("whole") << QStringList{QStringLiteral(
+            "size=       4kB time=00:00:00.10 bitrate= 288.4kbits/s speed=20x    \\n")};
+}
+
+void tst_ConversionPool::progressFigureCutBetweenChunks()
+{
+    QFETCH(QStringList, writes);
+    ConversionPool pool;
+    connectTo(pool);
+    QStringList script;
+    for (const QString &text : writes)
+        script << QStringLiteral("write ") + text << QStringLiteral("sleep 100");
+    script << QStringLiteral("output 64") << QStringLiteral("exit 0");
+    for (const MediumFile &entry : makeEntries(1, script))
+        pool.add(entry);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
+    QCOMPARE(m_results.first().status, MediumFile::Finished);
+    QCOMPARE(filesIn(m_out).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ConversionPool)
