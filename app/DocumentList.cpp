@@ -4,10 +4,14 @@
 #include "zul_menuctrl.h"
 #include "zul_winctrl.h"
 
+#include "FileDrop.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 
 DocumentList::DocumentList(QObject *parent)
     : QObject(parent)
@@ -70,6 +74,48 @@ void DocumentList::quit()
     QCoreApplication::quit();
 }
 
+namespace {
+
+// Keeps a menu item's enabled state the same as its button's, so that the item and its
+// shortcut are live exactly when the button is (Stop's Esc only while a conversion runs).
+class EnabledMirror : public QObject
+{
+public:
+    EnabledMirror(QPushButton *button, QAction *action)
+        : QObject(action)
+        , m_action(action)
+    {
+        action->setEnabled(button->isEnabled());
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_action->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction *m_action;
+};
+
+QAction *addAction(QMenu *menu,
+                   const QString &name,
+                   const QString &text,
+                   const QList<QKeySequence> &keys = {})
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    // Shortcuts belong to their own window: each window carries the same menu.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+} // namespace
+
 void DocumentList::installMenus(MyDocument *document)
 {
     QMainWindow *window = document->mainwinctrl()->window();
@@ -77,53 +123,91 @@ void DocumentList::installMenus(MyDocument *document)
 
     QMenu *file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("menu_file"));
-    auto addAction
-            = [](QMenu *menu, const QString &name, const QString &text, const QKeySequence &keys) {
-                  QAction *action = menu->addAction(text);
-                  action->setObjectName(name);
-                  action->setShortcut(keys);
-                  // Shortcuts belong to their own window: each window carries the same menu.
-                  action->setShortcutContext(Qt::WindowShortcut);
-                  return action;
-              };
-    connect(addAction(file, QStringLiteral("action_new"), tr("&New"), QKeySequence::New),
+    connect(addAction(file, QStringLiteral("action_new"), tr("&New"), {QKeySequence::New}),
             &QAction::triggered,
             this,
             &DocumentList::newDocument);
-    connect(addAction(file, QStringLiteral("action_open"), tr("&Open…"), QKeySequence::Open),
+    // Ctrl+O adds files (Converter menu): opening a document only gives an empty window.
+    connect(addAction(file, QStringLiteral("action_open"), tr("&Open…")),
             &QAction::triggered,
             this,
             &DocumentList::openDocument);
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("action_save"), tr("&Save"), QKeySequence::Save),
+    connect(addAction(file, QStringLiteral("action_save"), tr("&Save"), {QKeySequence::Save}),
             &QAction::triggered,
             document,
             [this, document] { saveDocument(document); });
-    connect(addAction(file, QStringLiteral("action_close"), tr("&Close"), QKeySequence::Close),
+    connect(addAction(file, QStringLiteral("action_close"), tr("&Close"), {QKeySequence::Close}),
             &QAction::triggered,
             document,
             [this, document] { closeDocument(document); });
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("action_quit"), tr("&Quit"), QKeySequence::Quit),
+    connect(addAction(file, QStringLiteral("action_quit"), tr("&Quit"), {QKeySequence::Quit}),
             &QAction::triggered,
             this,
             &DocumentList::quit);
+
+    // The window's commands, each doing exactly what its button does when its button may.
+    QMenu *converter = bar->addMenu(tr("Con&verter"));
+    converter->setObjectName(QStringLiteral("menu_converter"));
+    const auto command = [window, converter](const char *button,
+                                             const QString &name,
+                                             const QString &text,
+                                             const QList<QKeySequence> &keys) {
+        auto *target = window->findChild<QPushButton *>(QLatin1String(button));
+        QAction *action = addAction(converter, name, text, keys);
+        if (!target)
+            return;
+        new EnabledMirror(target, action);
+        connect(action, &QAction::triggered, target, &QPushButton::click);
+    };
+    command("btn_add", QStringLiteral("action_add"), tr("&Add Files…"), {QKeySequence::Open});
+    converter->addSeparator();
+    command("btn_run",
+            QStringLiteral("action_run"),
+            tr("&Run"),
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    command("btn_stop", QStringLiteral("action_stop"), tr("&Stop"), {QKeySequence(Qt::Key_Escape)});
+    converter->addSeparator();
+    command("btn_open", QStringLiteral("action_openOutput"), tr("&Open Output Folder"), {});
 
     QMenu *help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     connect(addAction(help,
                       QStringLiteral("action_help"),
                       tr("Zorvi Video Converter &User Guide"),
-                      QKeySequence::HelpContents),
+                      {QKeySequence::HelpContents}),
             &QAction::triggered,
             m_menuctrl,
             &zul_menuctrl::help);
+    connect(addAction(help, QStringLiteral("action_about"), tr("&About Zorvi Video Converter")),
+            &QAction::triggered,
+            window,
+            [this, window] { m_menuctrl->about(window); });
 }
 
-int DocumentList::exec()
+void DocumentList::openFiles(MyDocument *document, const QList<QUrl> &files)
 {
+    if (!document || files.isEmpty())
+        return;
+    zul_winctrl *controller = document->mainwinctrl();
+    QStringList remote;
+    const QStringList paths = FileDrop::filesOf(files, &remote);
+    controller->addFiles(paths);
+    if (!remote.isEmpty()) {
+        // After the window is up and the event loop runs, like any alert.
+        QMetaObject::invokeMethod(
+                controller,
+                [controller, remote] { controller->refuseRemote(remote); },
+                Qt::QueuedConnection);
+    }
+}
+
+int DocumentList::exec(const QList<QUrl> &files)
+{
+    QApplication::setWindowIcon(zul_menuctrl::applicationIcon());
     // Leaving this scope ends every window that is still open, and its transcoders.
     DocumentList documents;
-    documents.newDocument();
+    documents.openFiles(documents.newDocument(), files);
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 class MyDocument;
 class zul_menuctrl;
@@ -30,13 +31,16 @@ public:
     void closeDocument(MyDocument *document);
     // File ▸ Quit: closes every document, then ends the event loop.
     void quit();
+    // Files from the command line (or the file manager's Open With): added to the document's
+    // window the way a drop is, folders searched, anything not on this computer refused.
+    void openFiles(MyDocument *document, const QList<QUrl> &files);
 
     const QList<MyDocument *> &documents() const { return m_documents; }
     zul_menuctrl *menuController() const { return m_menuctrl; }
 
-    // The application after QApplication exists: opens the first document, runs the event
-    // loop, and ends every window before returning the loop's exit code.
-    static int exec();
+    // The application after QApplication exists: opens the first document with files in its
+    // list, runs the event loop, and ends every window before returning the loop's exit code.
+    static int exec(const QList<QUrl> &files = {});
 
 signals:
     void documentClosed(MyDocument *document);

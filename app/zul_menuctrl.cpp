@@ -1,5 +1,8 @@
 #include "zul_menuctrl.h"
 
+#include "AboutBox.h"
+#include "Transcoder.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -37,10 +40,9 @@ bool zul_menuctrl::openHelpLink()
 QUrl zul_menuctrl::guideUrl()
 {
     if (QCoreApplication::instance()) {
-        const QFileInfo beside(QCoreApplication::applicationDirPath()
-                               + QStringLiteral("/resources/guide.html"));
-        if (beside.isFile())
-            return QUrl::fromLocalFile(beside.absoluteFilePath());
+        const QString guide = guideBeside(QCoreApplication::applicationDirPath());
+        if (!guide.isEmpty())
+            return QUrl::fromLocalFile(guide);
     }
     // A browser cannot read the program's resources: give it a copy of its own, kept for as
     // long as the program runs.
@@ -54,4 +56,29 @@ QUrl zul_menuctrl::guideUrl()
         m_extracted = std::move(dir);
     }
     return QUrl::fromLocalFile(m_extracted->filePath(QStringLiteral("guide.html")));
+}
+
+QString zul_menuctrl::guideBeside(const QString &programDir)
+{
+    for (const QString &place : {QStringLiteral("/resources/guide.html"),
+                                 QStringLiteral("/../share/doc/zorvi/guide.html")}) {
+        const QFileInfo guide(programDir + place);
+        if (guide.isFile())
+            return guide.canonicalFilePath();
+    }
+    return {};
+}
+
+void zul_menuctrl::about(QWidget *window)
+{
+    auto *box = new AboutBox(Transcoder::locate(), Transcoder::searchDescription(), window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to its own window only, and not waited for.
+    box->open();
+}
+
+QIcon zul_menuctrl::applicationIcon()
+{
+    initGuideResource();
+    return QIcon(QStringLiteral(":/zorvi/icon.svg"));
 }

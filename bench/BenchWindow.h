@@ -12,7 +12,7 @@ public:
     QStringList files;
     int alerts = 0;
 
-    QStringList chooseFiles(QWidget *) override { return files; }
+    QStringList chooseFiles(QWidget *, const QString &) override { return files; }
     QString chooseFolder(QWidget *) override { return {}; }
     void alert(QWidget *, const QString &, const QString &) override { ++alerts; }
     bool openExternally(const QString &) override { return true; }

@@ -1,5 +1,7 @@
 #include "Reporter.h"
 
+#include "BatchProgress.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -14,15 +16,10 @@ void writeTo(FILE *stream, const QByteArray &bytes)
     std::fflush(stream);
 }
 
+// The window's way of writing a duration ("00:41", "1:02:03").
 QString clock(double seconds)
 {
-    const long long whole = std::llround(std::max(0.0, seconds));
-    const long long hours = whole / 3600;
-    const QString minutesSeconds
-            = QStringLiteral("%1:%2")
-                      .arg((whole / 60) % 60, hours ? 2 : 1, 10, QLatin1Char('0'))
-                      .arg(whole % 60, 2, 10, QLatin1Char('0'));
-    return hours ? QString::number(hours) + QLatin1Char(':') + minutesSeconds : minutesSeconds;
+    return BatchProgress::clockText(std::llround(std::max(0.0, seconds) * 1000.0));
 }
 
 } // namespace

@@ -65,6 +65,7 @@ void EntryConversion::start()
                 [](const QString &path) { return QFileInfo::exists(path); });
         arguments.last() = m_partialPath;
     }
+    m_errors.setPaths(stored.value(stored.indexOf(QStringLiteral("-i")) + 1), m_partialPath);
 
     m_started = true;
     m_run->start(m_program, arguments);
@@ -97,24 +98,26 @@ void EntryConversion::endWithoutRun(const QString &problem)
 
 namespace {
 
-// The last "time=" figure in the end of text that is complete (a blank or a line end after
-// it), looking no further back than the newest chunk and what could begin before it.
-std::optional<double> lastCompleteTime(const QString &text, qsizetype newest)
+// The furthest "time=" figure in the end of text that is complete (a blank or a line end
+// after it), looking no further back than the newest chunk and what could begin before it. A
+// chunk can hold several progress lines (a short, fast run, or a busy machine reading late).
+std::optional<double> furthestCompleteTime(const QString &text, qsizetype newest)
 {
     static const QString marker = QStringLiteral("time=");
-    const qsizetype stop = qMax<qsizetype>(0, text.size() - newest - 32);
-    for (qsizetype at = text.lastIndexOf(marker); at >= stop;
-         at = at > 0 ? text.lastIndexOf(marker, at - 1) : -1) {
+    std::optional<double> furthest;
+    for (qsizetype at = text.indexOf(marker, qMax<qsizetype>(0, text.size() - newest - 32));
+         at >= 0;
+         at = text.indexOf(marker, at + 1)) {
         const qsizetype from = at + marker.size();
         qsizetype end = from;
         while (end < text.size() && !text.at(end).isSpace())
             ++end;
         if (end == text.size())
-            continue;
+            break;
         if (const auto seconds = TranscoderOutput::clockSeconds(text.mid(from, end - from)))
-            return seconds;
+            furthest = qMax(furthest.value_or(*seconds), *seconds);
     }
-    return std::nullopt;
+    return furthest;
 }
 
 } // namespace
@@ -123,6 +126,7 @@ void EntryConversion::readChunk(const QByteArray &bytes)
 {
     if (m_decided)
         return;
+    m_errors.feed(bytes);
     const QString text = TranscoderOutput::decodeChunk(bytes);
     // Enough of the end of the output to find its last words; the banner comes first.
     constexpr qsizetype TailLength = 16 * 1024;
@@ -135,7 +139,7 @@ void EntryConversion::readChunk(const QByteArray &bytes)
         m_tail.remove(0, m_tail.size() - TailLength);
     // The verdict reads whole figures only, from the output so far: a chunk may end inside
     // "time=00:00:0" (or inside "time="), which the chunk's own reading takes as 0 or misses.
-    if (const auto seconds = lastCompleteTime(m_tail, text.size()))
+    if (const auto seconds = furthestCompleteTime(m_tail, text.size()))
         m_lastProgressSeconds = qMax(m_lastProgressSeconds, *seconds);
     const auto progress = TranscoderOutput::getTimeOrder(text);
     if (!progress)
@@ -150,6 +154,7 @@ void EntryConversion::runEnded(const TranscoderRun::Outcome &outcome)
         return;
     // Decided here, files placed or removed at once; the news travels through the event loop.
     m_decided = true;
+    m_errors.finish();
     const Result result = judge(outcome);
     QMetaObject::invokeMethod(
             this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
@@ -162,7 +167,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     result.hadProgress = m_hadProgress;
     result.lastProgressSeconds = m_lastProgressSeconds;
     result.errorString = outcome.errorString;
-    result.log = m_tail;
+    result.log = m_errors.text();
     if (!outcome.started) {
         result.status = MediumFile::Unsupported;
         result.transcoderUnusable = true;
@@ -185,8 +190,8 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     const QFileInfo partial(m_partialPath);
     const bool wroteOutput = !m_partialPath.isEmpty() && partial.isFile() && partial.size() > 0;
     const bool madeMedia = m_lastProgressSeconds > 0 && !m_emptyOutputReported;
-    if (!stopped && !outcome.crashed && outcome.exitCode == 0 && wroteOutput && madeMedia
-        && placeOutput()) {
+    const bool exitedCleanly = !stopped && !outcome.crashed && outcome.exitCode == 0;
+    if (exitedCleanly && wroteOutput && madeMedia && placeOutput()) {
         result.status = MediumFile::Finished;
         result.outputPath = m_outputPath;
         result.warning = shortOutputWarning();
@@ -194,6 +199,11 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     }
     removePartial();
     result.status = stopped ? MediumFile::Stopped : MediumFile::Unsupported;
+    result.reason = m_errors.reason();
+    if (result.reason.isEmpty() && stopped)
+        result.reason = QStringLiteral("Stopped by the user");
+    else if (result.reason.isEmpty() && exitedCleanly && !madeMedia)
+        result.reason = QStringLiteral("The input holds no audio or video that could be converted");
     return result;
 }
 

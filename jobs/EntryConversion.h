@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorLog.h"
 #include "TranscoderRun.h"
 
 #include <QObject>
@@ -83,6 +84,7 @@ private:
     bool m_sawBanner = false;
     bool m_emptyOutputReported = false;
     QString m_tail; // the last of what the run printed, for the words of a failure
+    ErrorLog m_errors;
     bool m_stopRequested = false;
     bool m_started = false;
     bool m_decided = false;

@@ -9,8 +9,10 @@ ProbeQueue::ProbeQueue(QObject *parent)
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        if (m_current)
-            decide(Report::Destroyed);
+        if (!m_current)
+            return;
+        m_timedOut = true;
+        decide(Report::Destroyed);
     });
 }
 
@@ -97,6 +99,9 @@ void ProbeQueue::releaseCurrent()
 void ProbeQueue::startTask(const QString &path)
 {
     m_stdErrorContext.clear();
+    m_errors.clear();
+    m_errors.setPaths(path, {});
+    m_timedOut = false;
     auto *run = new TranscoderRun(this);
     connect(run, &TranscoderRun::chunk, this, [this, run](const QByteArray &bytes) {
         readChunk(run, bytes);
@@ -115,6 +120,7 @@ void ProbeQueue::readChunk(TranscoderRun *run, const QByteArray &bytes)
     // Output of a probe already decided, or of an abandoned pass, changes nothing.
     if (run != m_current)
         return;
+    m_errors.feed(bytes);
     m_stdErrorContext += TranscoderOutput::decodeChunk(bytes);
     if (const auto duration = TranscoderOutput::getDuration(m_stdErrorContext)) {
         decide(*duration == QLatin1String("N/A") ? Report::NoDuration : Report::Duration,
@@ -148,18 +154,33 @@ void ProbeQueue::decide(Report report, const QString &detail)
     // more to say once decided) and everything that may wait for the user runs later, from
     // the event loop.
     const QString path = m_waiting.isEmpty() ? QString() : m_waiting.takeFirst();
+    m_errors.finish();
+    QString reason;
+    if (m_timedOut)
+        reason = QStringLiteral("No answer within %1 seconds (a pipe, a device or a stalled "
+                                "network folder?)")
+                         .arg(m_timeLimit.count() / 1000.0);
+    else if (report == Report::NoDuration)
+        reason = QStringLiteral("The file does not say how long it is");
+    else if (report == Report::Destroyed)
+        reason = m_errors.reason();
+    if (reason.isEmpty() && report == Report::Destroyed)
+        reason = QStringLiteral("ffmpeg could not read it");
     releaseCurrent();
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
             this,
-            [this, generation, report, path, detail] { deliver(generation, report, path, detail); },
+            [this, generation, report, path, detail, reason] {
+                deliver(generation, report, path, detail, reason);
+            },
             Qt::QueuedConnection);
 }
 
 void ProbeQueue::deliver(quint64 generation,
                          Report report,
                          const QString &path,
-                         const QString &detail)
+                         const QString &detail,
+                         const QString &reason)
 {
     // A pass abandoned or suspended meanwhile has nothing more to report.
     if (generation != m_generation)
@@ -186,6 +207,11 @@ void ProbeQueue::deliver(quint64 generation,
     }
     if (!self || generation != m_generation)
         return;
+    if (!reason.isEmpty()) {
+        emit problem(path, reason);
+        if (!self || generation != m_generation)
+            return;
+    }
     next();
 }
 

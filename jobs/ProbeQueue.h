@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErrorLog.h"
 #include "TranscoderRun.h"
 
 #include <QObject>
@@ -56,6 +57,9 @@ signals:
     void durationFound(const QString &path, const QString &duration);
     // Something the user must be told: a title and a message (the path already filled in).
     void alert(const QString &title, const QString &message);
+    // After the alert of a file that was left out: why, in plain words, for the user to read
+    // again later (the alert's words are fixed).
+    void problem(const QString &path, const QString &reason);
     // The last path of the pass has been handled (not emitted for an abandoned pass).
     void passEnded();
 
@@ -68,7 +72,11 @@ private:
     // Decides the current file's probe and lets go of its process; the report follows from
     // the event loop.
     void decide(Report report, const QString &detail = {});
-    void deliver(quint64 generation, Report report, const QString &path, const QString &detail);
+    void deliver(quint64 generation,
+                 Report report,
+                 const QString &path,
+                 const QString &detail,
+                 const QString &reason);
     void releaseCurrent();
     void next();
     void endPass();
@@ -77,6 +85,8 @@ private:
     std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
     QStringList m_waiting; // the file being probed first
     QString m_stdErrorContext;
+    ErrorLog m_errors;
+    bool m_timedOut = false;
     QPointer<TranscoderRun> m_current;
     QTimer m_deadline;
     bool m_active = false;

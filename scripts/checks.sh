@@ -3,6 +3,8 @@
 #   scripts/checks.sh format     clang-format 14 leaves every C++ file as it is
 #   scripts/checks.sh sanitize   the whole test suite built with ASan + UBSan (+ assertions)
 #   scripts/checks.sh fuzz [S]   each libFuzzer target for S seconds (default 20)
+#   scripts/checks.sh package    the installed files pass desktop-file-validate and appstreamcli,
+#                                the .deb builds, installs with apt-get and its zorvi --version runs
 #   scripts/checks.sh all
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,17 +55,52 @@ check_fuzz() {
     done
 }
 
+check_package() {
+    install_missing desktop-file-utils appstream dpkg-dev file
+    local dir=${ZORVI_BUILD_DIR:-build}
+    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$dir" --parallel "$(nproc)" --target zorvi
+
+    local stage="$dir/stage"
+    rm -rf "$stage"
+    DESTDIR="$PWD/$stage" cmake --install "$dir" --prefix /usr
+    desktop-file-validate "$stage"/usr/share/applications/*.desktop
+    appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
+    echo "package: desktop entry and AppStream metadata valid"
+
+    rm -rf "$dir/package"
+    cpack -G DEB -B "$PWD/$dir/package" --config "$dir/CPackConfig.cmake"
+    local deb
+    deb=$(ls "$PWD/$dir"/package/zorvi_*.deb)
+    dpkg-deb -f "$deb" Depends
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --reinstall \
+        -o DPkg::Lock::Timeout=600 "$deb" </dev/null
+    if dpkg -L zorvi | grep -q ffmpeg; then
+        echo "package: the .deb must not carry a transcoder" >&2
+        return 1
+    fi
+    # Installed as any user would have it: from PATH, and without a display.
+    local version
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb zorvi --version)
+    echo "package: installed $(command -v zorvi) says: $version"
+    [[ "$version" == "Zorvi Video Converter "* ]]
+}
+
 case "${1:-all}" in
 format) check_format ;;
 sanitize) check_sanitize ;;
 fuzz) check_fuzz "${2:-20}" ;;
+package) check_package ;;
 all)
     check_format
+    check_package
     check_fuzz "${2:-20}"
     check_sanitize
     ;;
 *)
-    echo "usage: $0 format|sanitize|fuzz [seconds]|all" >&2
+    echo "usage: $0 format|sanitize|fuzz [seconds]|package|all" >&2
     exit 2
     ;;
 esac

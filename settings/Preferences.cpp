@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -51,6 +52,21 @@ QVariant Preferences::objectForKey(const QString &key) const
 void Preferences::setObject(const QVariant &value, const QString &key)
 {
     settings().setValue(key, value);
+}
+
+QString Preferences::addFolder() const
+{
+    const QString stored = settings().value(AddFolderKey).toString();
+    // A folder removed or unmounted since would open the dialog somewhere arbitrary.
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    return QDir::homePath();
+}
+
+void Preferences::setAddFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        settings().setValue(AddFolderKey, folder);
 }
 
 void Preferences::sync()

@@ -22,6 +22,8 @@ public:
     static inline const QString SettingKey = QStringLiteral("setting");
     // Whether a conversion pass goes on past failures without an alert for each (bool).
     static inline const QString KeepGoingKey = QStringLiteral("keepGoing");
+    // The folder the Add dialog last took files from; not one of the converter's settings.
+    static inline const QString AddFolderKey = QStringLiteral("addFolder");
 
     Preferences() = default;
     explicit Preferences(const QString &fileName);
@@ -36,6 +38,10 @@ public:
     // The stored value, else the registered fallback, else an invalid QVariant.
     QVariant objectForKey(const QString &key) const;
     void setObject(const QVariant &value, const QString &key);
+    // Where the Add dialog opens: the folder files were last added from while it still
+    // exists, else the home folder.
+    QString addFolder() const;
+    void setAddFolder(const QString &folder);
     // Writes pending changes to the file now (they are written from the event loop anyway).
     void sync();
 

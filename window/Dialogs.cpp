@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -41,17 +42,66 @@ const QStringList &Dialogs::inputExtensions()
     return extensions;
 }
 
-QStringList Dialogs::fileFilters()
+const QStringList &Dialogs::moreExtensions()
+{
+    static const QStringList extensions{QStringLiteral("mkv"),
+                                        QStringLiteral("webm"),
+                                        QStringLiteral("m4a"),
+                                        QStringLiteral("m4v"),
+                                        QStringLiteral("flac"),
+                                        QStringLiteral("ogg"),
+                                        QStringLiteral("oga"),
+                                        QStringLiteral("opus"),
+                                        QStringLiteral("mts"),
+                                        QStringLiteral("m2ts"),
+                                        QStringLiteral("3g2"),
+                                        QStringLiteral("mxf"),
+                                        QStringLiteral("aif"),
+                                        QStringLiteral("aiff")};
+    return extensions;
+}
+
+const QStringList &Dialogs::acceptedExtensions()
+{
+    static const QStringList extensions = [] {
+        QStringList all;
+        for (const QStringList *list : {&inputExtensions(), &moreExtensions()}) {
+            for (const QString &extension : *list) {
+                if (!all.contains(extension.toLower()))
+                    all.append(extension.toLower());
+            }
+        }
+        return all;
+    }();
+    return extensions;
+}
+
+namespace {
+
+QString filter(const QString &title, const QStringList &extensions)
 {
     QStringList patterns;
-    for (const QString &extension : inputExtensions()) {
+    for (const QString &extension : extensions) {
         const QString pattern = QStringLiteral("*.") + extension;
         if (!patterns.contains(pattern))
             patterns.append(pattern);
     }
-    return {tr("Audio and video files") + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-                    + QLatin1Char(')'),
+    return title + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
+QStringList Dialogs::fileFilters()
+{
+    return {filter(tr("Audio and video files"), inputExtensions()),
+            filter(tr("More audio and video files"), moreExtensions()),
             tr("All files") + QStringLiteral(" (*)")};
+}
+
+bool Dialogs::nativePickers()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 Dialogs &Dialogs::current()
@@ -65,10 +115,10 @@ void Dialogs::install(Dialogs *dialogs)
     installed = dialogs;
 }
 
-QStringList QtDialogs::chooseFiles(QWidget *parent)
+QStringList QtDialogs::chooseFiles(QWidget *parent, const QString &folder)
 {
-    QFileDialog dialog(parent, tr("Add Files"), QDir::homePath());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(parent, tr("Add Files"), folder.isEmpty() ? QDir::homePath() : folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !nativePickers());
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(fileFilters());
@@ -79,11 +129,11 @@ QStringList QtDialogs::chooseFiles(QWidget *parent)
 
 QString QtDialogs::chooseFolder(QWidget *parent)
 {
-    return QFileDialog::getExistingDirectory(parent,
-                                             tr("Choose the Output Folder"),
-                                             QDir::homePath(),
-                                             QFileDialog::ShowDirsOnly
-                                                     | QFileDialog::DontUseNativeDialog);
+    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+    if (!nativePickers())
+        options |= QFileDialog::DontUseNativeDialog;
+    return QFileDialog::getExistingDirectory(
+            parent, tr("Choose the Output Folder"), QDir::homePath(), options);
 }
 
 void QtDialogs::alert(QWidget *parent, const QString &title, const QString &message)

@@ -13,8 +13,9 @@ class Dialogs
 public:
     virtual ~Dialogs();
 
-    // Full paths of the files picked, in the picker's order; empty when cancelled.
-    virtual QStringList chooseFiles(QWidget *parent) = 0;
+    // Full paths of the files picked, in the picker's order; empty when cancelled. The picker
+    // opens in folder.
+    virtual QStringList chooseFiles(QWidget *parent, const QString &folder) = 0;
     // The chosen folder; empty when cancelled.
     virtual QString chooseFolder(QWidget *parent) = 0;
     // A modal message with the single button "Okey". Returns once it has been dismissed, so
@@ -34,8 +35,16 @@ public:
 
     // The input types offered by the file picker, in their order (repeats included).
     static const QStringList &inputExtensions();
-    // The picker's filters: the input types, then every file.
+    // Common audio and video types that inputExtensions() lacks, offered in a filter of
+    // their own.
+    static const QStringList &moreExtensions();
+    // Both lists without repeats, lower case: what a dropped folder is searched for.
+    static const QStringList &acceptedExtensions();
+    // The picker's filters: the input types, the further common types, then every file.
     static QStringList fileFilters();
+    // Whether the pickers may be the desktop's own: not under the offscreen or minimal
+    // platforms (tests), where only Qt's widget dialogs can be driven.
+    static bool nativePickers();
 
     // The dialogs every window uses unless it was given its own.
     static Dialogs &current();
@@ -43,12 +52,12 @@ public:
     static void install(Dialogs *dialogs);
 };
 
-// Qt's own widget dialogs (never the platform's native ones, which tests cannot drive) and
-// xdg-open for folders.
+// Qt's file dialogs (the desktop's native ones where the platform offers them, Qt's widget
+// dialogs otherwise), Qt's message box, and xdg-open for folders.
 class QtDialogs final : public Dialogs
 {
 public:
-    QStringList chooseFiles(QWidget *parent) override;
+    QStringList chooseFiles(QWidget *parent, const QString &folder) override;
     QString chooseFolder(QWidget *parent) override;
     void alert(QWidget *parent, const QString &title, const QString &message) override;
     bool confirm(QWidget *parent,

@@ -10,10 +10,12 @@
 #include "FileListModel.h"
 #include "MediumFile.h"
 #include "OutputFolder.h"
+#include "Preferences.h"
 #include "ProbeQueue.h"
 #include "ui_MyDocument.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMainWindow>
 
 void zul_winctrl::connectPasses()
@@ -39,7 +41,11 @@ void zul_winctrl::add()
     // The list stays fixed while it is being converted (Add is off then).
     if (m_conversion->isRunning())
         return;
-    addFiles(dialogs().chooseFiles(m_window.get()));
+    Preferences &store = m_database->store();
+    const QStringList paths = dialogs().chooseFiles(m_window.get(), store.addFolder());
+    if (!paths.isEmpty())
+        store.setAddFolder(QFileInfo(paths.first()).absolutePath());
+    addFiles(paths);
 }
 
 void zul_winctrl::addFiles(const QStringList &paths)

@@ -124,6 +124,7 @@ void zul_winctrl::awakeFromNib()
     connectSettingControls();
     connectPasses();
     connectOutcomeViews();
+    connectDesktop();
     initController();
 }
 

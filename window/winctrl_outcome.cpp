@@ -7,7 +7,9 @@
 #include "ConversionQueue.h"
 #include "ConverterDatabase.h"
 #include "FileListModel.h"
+#include "PathRules.h"
 #include "Preferences.h"
+#include "ProbeQueue.h"
 #include "ui_MyDocument.h"
 
 #include <QAction>
@@ -16,8 +18,10 @@
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +68,17 @@ void zul_winctrl::connectOutcomeViews()
         showConversionOutput(index.row());
     });
 
+    // Why added files were left out: the alert's words are fixed, so the reason follows in
+    // the status bar and stays in a list the user can open.
+    connect(m_probe.get(), &ProbeQueue::problem, this, &zul_winctrl::noteProblem);
+    auto *problemsButton = new QToolButton(m_window.get());
+    problemsButton->setObjectName(QStringLiteral("btn_problems"));
+    problemsButton->setAutoRaise(true);
+    problemsButton->setToolTip(tr("Files that could not be added, and why"));
+    problemsButton->hide();
+    m_window->statusBar()->addPermanentWidget(problemsButton);
+    connect(problemsButton, &QToolButton::clicked, this, &zul_winctrl::showProblems);
+
     Preferences &store = m_database->store();
     const bool keepGoing = store.objectForKey(Preferences::KeepGoingKey).toBool();
     m_ui->chk_keepGoing->setChecked(keepGoing);
@@ -72,6 +87,39 @@ void zul_winctrl::connectOutcomeViews()
         m_conversion->setKeepGoing(checked);
         m_database->store().setObject(checked, Preferences::KeepGoingKey);
     });
+}
+
+void zul_winctrl::noteProblem(const QString &path, const QString &reason)
+{
+    const QString line = PathRules::lastPathComponent(path) + QStringLiteral(": ") + reason;
+    m_window->statusBar()->showMessage(line);
+    m_problems.append(path + QStringLiteral(": ") + reason);
+    while (m_problems.size() > MaxProblems)
+        m_problems.removeFirst();
+    auto *button = m_window->findChild<QToolButton *>(QStringLiteral("btn_problems"));
+    button->setText(tr("Problems (%1)").arg(m_problems.size()));
+    button->show();
+}
+
+QDialog *zul_winctrl::showProblems()
+{
+    auto *dialog = new QDialog(m_window.get());
+    dialog->setObjectName(QStringLiteral("problemsView"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Files that could not be added"));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *text = new QPlainTextEdit(dialog);
+    text->setObjectName(QStringLiteral("txt_problems"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setPlainText(m_problems.join(QLatin1Char('\n')));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->resize(640, 320);
+    dialog->show();
+    return dialog;
 }
 
 QDialog *zul_winctrl::showConversionOutput(int row)

@@ -49,6 +49,13 @@ int positionIn(const QStringList &table, const QString &value, int presetPositio
 
 void zul_winctrl::connectSettingControls()
 {
+    // The values beside the sliders only show what the slider says: drawn on the window's
+    // own background, they do not look like fields to type into.
+    for (QLineEdit *value : {m_ui->txt_abr, m_ui->txt_asr, m_ui->txt_vbr}) {
+        QPalette palette = value->palette();
+        palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+        value->setPalette(palette);
+    }
     createRefusalNotes();
     // Any control that changes, by the user or by code, may make or end a refused combination.
     for (QComboBox *box :
@@ -110,6 +117,13 @@ void zul_winctrl::displayControllers(const QString &title)
     m_ui->ppbtn_size->setEnabled(video);
     m_ui->sld_asr->setEnabled(true);
     m_ui->sld_vbr->setEnabled(video);
+    // Their labels and the value beside the slider grey out with them.
+    for (QWidget *label : {static_cast<QWidget *>(m_ui->lbl_fps),
+                           static_cast<QWidget *>(m_ui->lbl_size),
+                           static_cast<QWidget *>(m_ui->lbl_vbr),
+                           static_cast<QWidget *>(m_ui->txt_vbr),
+                           static_cast<QWidget *>(m_ui->lbl_vbrUnit)})
+        label->setEnabled(video);
     updateRefusalNotes();
 }
 

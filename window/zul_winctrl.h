@@ -9,9 +9,11 @@
 
 #include <memory>
 
+class BatchStatus;
 class ConversionQueue;
 class ConverterDatabase;
 class Dialogs;
+class FileDrop;
 class FileListModel;
 class MediumFile;
 class ProbeQueue;
@@ -141,6 +143,15 @@ public:
     // Opens a read-only view of what the transcoder said while converting row (non-modal);
     // nothing when the row has nothing to show.
     QDialog *showConversionOutput(int row);
+    // The files left out when they were added, with why, newest last (at most MaxProblems).
+    static constexpr int MaxProblems = 50;
+    const QStringList &problems() const { return m_problems; }
+    QDialog *showProblems();
+    // --- the desktop (winctrl_desktop.cpp): drops, the batch line, the notification ---
+    FileDrop *fileDrop() const { return m_drop; }
+    BatchStatus *batchStatus() const { return m_batch; }
+    // Tells the user that dropped remote URLs were not added.
+    void refuseRemote(const QStringList &urls);
 
 signals:
     // The user closed the window; its document should go.
@@ -155,6 +166,8 @@ private:
     void connectSettingControls();
     void connectPasses();
     void connectOutcomeViews();
+    void noteProblem(const QString &path, const QString &reason);
+    void connectDesktop();
     void passEnded();
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;
@@ -171,11 +184,14 @@ private:
     std::unique_ptr<ProbeQueue> m_probe;
     std::unique_ptr<ConversionQueue> m_conversion;
     Dialogs *m_dialogs = nullptr;
+    QStringList m_problems;
     // The lines under the setting controls: what the encoders refuse, what they change.
     QWidget *m_refusedNote = nullptr;
     QLabel *m_refusedText = nullptr;
     QWidget *m_changedNote = nullptr;
     QLabel *m_changedText = nullptr;
+    FileDrop *m_drop = nullptr;     // a child of the window
+    BatchStatus *m_batch = nullptr; // a child of the window
 
     double m_abr = 0;
     double m_asr = 0;

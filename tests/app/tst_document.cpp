@@ -5,6 +5,7 @@
 #include "../window/ScriptedDialogs.h"
 #include "TestSupport.h"
 
+#include "AboutBox.h"
 #include "DocumentList.h"
 #include "FileListModel.h"
 #include "MediumFile.h"
@@ -12,17 +13,20 @@
 #include "zul_menuctrl.h"
 #include "zul_winctrl.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -54,6 +58,9 @@ private slots:
     void saveShowsARealMessageBox();
     void openReadsNothingAndGivesAnEmptyWindow();
     void fileMenu();
+    void mnemonicsDoNotClash();
+    void converterMenuFollowsTheButtons();
+    void aboutBox();
     void closeByMenuOrWindow_data();
     void closeByMenuOrWindow();
     void deletingADocumentEndsItsTranscoder();
@@ -246,23 +253,130 @@ void tst_document::fileMenu()
     QStringList titles;
     for (const QAction *entry : document->mainwinctrl()->window()->menuBar()->actions())
         titles.append(entry->text());
-    QCOMPARE(titles, QStringList({QStringLiteral("&File"), QStringLiteral("&Help")}));
+    QCOMPARE(titles,
+             QStringList({QStringLiteral("&File"),
+                          QStringLiteral("Con&verter"),
+                          QStringLiteral("&Help")}));
 
-    QStringList file;
-    for (const QAction *entry :
-         document->mainwinctrl()->window()->menuBar()->actions().first()->menu()->actions()) {
-        if (!entry->isSeparator())
-            file.append(entry->objectName());
-    }
-    QCOMPARE(file,
+    const auto names = [document](int menu) {
+        QStringList found;
+        for (const QAction *entry :
+             document->mainwinctrl()->window()->menuBar()->actions().at(menu)->menu()->actions()) {
+            if (!entry->isSeparator())
+                found.append(entry->objectName());
+        }
+        return found;
+    };
+    QCOMPARE(names(0),
              QStringList({QStringLiteral("action_new"),
                           QStringLiteral("action_open"),
                           QStringLiteral("action_save"),
                           QStringLiteral("action_close"),
                           QStringLiteral("action_quit")}));
+    QCOMPARE(names(1),
+             QStringList({QStringLiteral("action_add"),
+                          QStringLiteral("action_run"),
+                          QStringLiteral("action_stop"),
+                          QStringLiteral("action_openOutput")}));
+    QCOMPARE(names(2),
+             QStringList({QStringLiteral("action_help"), QStringLiteral("action_about")}));
     QCOMPARE(action(document, "action_new")->shortcut(), QKeySequence(QKeySequence::New));
     QCOMPARE(action(document, "action_quit")->shortcut(), QKeySequence(QKeySequence::Quit));
-    QVERIFY(action(document, "action_help"));
+    // Ctrl+O adds files; File ▸ Open… keeps opening a window, without a shortcut.
+    QCOMPARE(action(document, "action_open")->shortcut(), QKeySequence());
+    QCOMPARE(action(document, "action_add")->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(action(document, "action_run")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    QCOMPARE(action(document, "action_stop")->shortcut(), QKeySequence(Qt::Key_Escape));
+}
+
+// Alt+letter reaches the menus: no label of the window claims the letter of a menu title.
+void tst_document::mnemonicsDoNotClash()
+{
+    DocumentList list;
+    QMainWindow *window = list.newDocument()->mainwinctrl()->window();
+    const auto mnemonic = [](const QString &text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    QList<QChar> menus;
+    for (const QAction *entry : window->menuBar()->actions())
+        menus.append(mnemonic(entry->text()));
+    QList<QChar> seen = menus;
+    QCOMPARE(QSet<QChar>(seen.cbegin(), seen.cend()).size(), 3);
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        const QChar letter = mnemonic(label->text());
+        // The size dialog is a window of its own, with its own Alt keys.
+        if (letter.isNull() || label->window() != window)
+            continue;
+        QVERIFY2(!seen.contains(letter), qPrintable(label->objectName()));
+        seen.append(letter);
+    }
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        const QChar letter = mnemonic(button->text());
+        QVERIFY2(letter.isNull() || !seen.contains(letter), qPrintable(button->objectName()));
+    }
+}
+
+// The Converter menu does what the buttons do, when they may: Ctrl+O opens the Add picker,
+// Esc stops a running conversion and does nothing otherwise.
+void tst_document::converterMenuFollowsTheButtons()
+{
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    QMainWindow *window = document->mainwinctrl()->window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->fileRequests, 1);
+    QVERIFY(!action(document, "action_run")->isEnabled());
+    QVERIFY(!action(document, "action_stop")->isEnabled());
+    QVERIFY(action(document, "action_openOutput")->isEnabled());
+
+    startEndlessConversion(document);
+    QVERIFY(action(document, "action_stop")->isEnabled());
+    QVERIFY(!action(document, "action_add")->isEnabled());
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->fileRequests, 1);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!document->mainwinctrl()->beRunning());
+    QVERIFY(!action(document, "action_stop")->isEnabled());
+    QCOMPARE(document->mainwinctrl()->datasource()->at(0).status(), MediumFile::Stopped);
+
+    // Ctrl+Return runs the list again.
+    QVERIFY(action(document, "action_run")->isEnabled());
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(document->mainwinctrl()->beRunning());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!document->mainwinctrl()->beRunning());
+
+    action(document, "action_openOutput")->trigger();
+    QCOMPARE(m_dialogs->opened.size(), 1);
+}
+
+// Help ▸ About names the version and the ffmpeg the windows use, asked in the background.
+void tst_document::aboutBox()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    action(document, "action_about")->trigger();
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->parentWidget(), document->mainwinctrl()->window());
+    QVERIFY(box->findChild<QLabel *>(QStringLiteral("lbl_aboutVersion"))
+                    ->text()
+                    .contains(QStringLiteral(ZORVI_VERSION)));
+    QTRY_VERIFY(box->transcoderText().startsWith(QStringLiteral("ffmpeg 5.")));
+    QPointer<AboutBox> gone = box;
+    box->reject();
+    QTRY_VERIFY(gone.isNull());
+
+    QCOMPARE(AboutBox::versionFromBanner("ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000\n"
+                                         "built with gcc 12\n"),
+             QStringLiteral("5.1.6-0+deb12u1"));
+    QCOMPARE(AboutBox::versionFromBanner("garbage"), QString());
+    QCOMPARE(AboutBox::versionFromBanner(""), QString());
 }
 
 void tst_document::closeByMenuOrWindow_data()

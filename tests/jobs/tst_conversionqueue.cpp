@@ -257,9 +257,10 @@ void TestConversionQueue::secondOfThreeRejectedAndASecondRun()
                           ConversionQueue::partialPathFor(output)}));
 
     // A second run converts every entry again, finished ones included, and replaces no file.
-    TestSupport::writeScript(a,
-                             QStringLiteral("convert"),
-                             {progressLine, QStringLiteral("output 200"), QStringLiteral("exit 0")});
+    TestSupport::writeScript(
+            a,
+            QStringLiteral("convert"),
+            {progressLine, QStringLiteral("output 200"), QStringLiteral("exit 0")});
     f.events.clear();
     f.queue->run();
     QTRY_COMPARE(f.passes, 2);

@@ -8,6 +8,7 @@
 // Script lines:
 //   write TEXT      write TEXT to standard error (\n, \r, \t and \\ are unescaped), flushed
 //   sleep MS        pause
+//   await PATH      pause until a file PATH exists (a test's gate)
 //   output BYTES    create the output file (the last argument) with BYTES bytes
 //   term CODE       from now on SIGTERM ends the program with exit code CODE
 //   ignoreterm      from now on SIGTERM is ignored (only SIGKILL ends it)
@@ -83,6 +84,9 @@ int main(int argc, char **argv)
                 return 2;
         } else if (verb == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(rest.c_str())));
+        } else if (verb == "await") {
+            while (access(rest.c_str(), F_OK) != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else if (verb == "output" && !args.empty()) {
             std::ofstream out(args.back(), std::ios::binary);
             out << std::string(static_cast<size_t>(std::atol(rest.c_str())), 'x');

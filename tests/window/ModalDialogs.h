@@ -27,7 +27,7 @@ public:
     // Runs as each alert comes up, before its box is shown.
     std::function<void(const QString &title, const QString &message)> onAlert;
 
-    QStringList chooseFiles(QWidget *) override
+    QStringList chooseFiles(QWidget *, const QString &) override
     {
         return files.isEmpty() ? QStringList() : files.takeFirst();
     }

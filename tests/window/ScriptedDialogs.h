@@ -28,13 +28,15 @@ public:
     QList<bool> confirmScript;
     bool confirmAnswer = true;
     int fileRequests = 0;
+    QStringList fileFolders; // where each file picker was to open
     int folderRequests = 0;
     // Runs inside each alert, while the caller waits for it to be dismissed.
     std::function<void(const QString &title, const QString &message)> onAlert;
 
-    QStringList chooseFiles(QWidget *) override
+    QStringList chooseFiles(QWidget *, const QString &folder) override
     {
         ++fileRequests;
+        fileFolders.append(folder);
         return files.isEmpty() ? QStringList() : files.takeFirst();
     }
     QString chooseFolder(QWidget *) override

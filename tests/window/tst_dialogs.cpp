@@ -65,13 +65,25 @@ void tst_dialogs::inputTypesAndFilters()
     QCOMPARE(QSet<QString>(types.cbegin(), types.cend()).size(), 26);
 
     const QStringList filters = Dialogs::fileFilters();
-    QCOMPARE(filters.size(), 2);
+    QCOMPARE(filters.size(), 3);
     for (const QString &type : types)
         QVERIFY2(
                 filters.first().contains(QStringLiteral("*.") + type + QLatin1Char(' '))
                         || filters.first().contains(QStringLiteral("*.") + type + QLatin1Char(')')),
                 qPrintable(type));
     QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
+
+    // The second filter holds only what the first lacks, so no type is offered twice.
+    QCOMPARE(filters.at(1),
+             QStringLiteral("More audio and video files (*.mkv *.webm *.m4a *.m4v *.flac *.ogg "
+                            "*.oga *.opus *.mts *.m2ts *.3g2 *.mxf *.aif *.aiff)"));
+    for (const QString &type : Dialogs::moreExtensions())
+        QVERIFY2(!types.contains(type), qPrintable(type));
+    const QStringList &accepted = Dialogs::acceptedExtensions();
+    QCOMPARE(accepted.size(), 26 + Dialogs::moreExtensions().size());
+    QCOMPARE(QSet<QString>(accepted.cbegin(), accepted.cend()).size(), accepted.size());
+    // Tests run offscreen: Qt's own pickers, which a test can drive.
+    QVERIFY(!Dialogs::nativePickers());
 }
 
 void tst_dialogs::alertHasTheSingleButtonOkey()
@@ -161,7 +173,7 @@ void tst_dialogs::chooseFilesPicksSeveral()
                 QMetaObject::invokeMethod(dialog, "accept");
             },
             &ran);
-    const QStringList chosen = QtDialogs().chooseFiles(nullptr);
+    const QStringList chosen = QtDialogs().chooseFiles(nullptr, home.home());
     QVERIFY(ran);
     QCOMPARE(chosen.size(), 2);
     QVERIFY(chosen.at(0).endsWith(QStringLiteral("/a clip.avi")));
@@ -172,7 +184,7 @@ void tst_dialogs::chooseFilesCancelled()
 {
     bool ran = false;
     whenModal<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); }, &ran);
-    QVERIFY(QtDialogs().chooseFiles(nullptr).isEmpty());
+    QVERIFY(QtDialogs().chooseFiles(nullptr, QString()).isEmpty());
     QVERIFY(ran);
 }
 

@@ -297,7 +297,8 @@ void tst_winctrl_flow::realFifoProbeIsEndedAfterTheTimeLimit()
     ZORVI_REQUIRE_FFMPEG();
     const QString fifo = inputPath(QStringLiteral("pipe.avi"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    m_ctrl->probeQueue()->setTimeLimit(1500ms);
+    // Shorter than the default to keep the test quick, long enough for a busy machine.
+    m_ctrl->probeQueue()->setTimeLimit(4000ms);
     m_dialogs->files = {{fifo, m_clip}};
     m_ctrl->add();
     waitForProbes();

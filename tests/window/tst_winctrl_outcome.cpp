@@ -9,20 +9,28 @@
 #include "FileListModel.h"
 #include "MediumFile.h"
 #include "Preferences.h"
+#include "ProbeQueue.h"
 #include "zul_winctrl.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSettings>
+#include <QSlider>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,9 @@ private slots:
     void keepGoingIsRemembered();
     void realShortOutputIsMarked();
     void realFailureShowsTheTranscodersWords();
+    void realReasonOnTheRow_data();
+    void realReasonOnTheRow();
+    void realProbeProblemInStatusBarAndList();
 
 private:
     QString input(const QString &name, const QStringList &convert) const;
@@ -239,6 +250,120 @@ void tst_winctrl_outcome::realFailureShowsTheTranscodersWords()
     QVERIFY2(output->toPlainText().contains(
                      QStringLiteral("Invalid data found when processing input")),
              qPrintable(output->toPlainText()));
+    view->close();
+}
+
+void tst_winctrl_outcome::realReasonOnTheRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("inDetails");
+    QTest::newRow("MP3 with 5.1 channels, converted anyway")
+            << QStringLiteral("mp3 5.1") << QStringLiteral("MP3 cannot carry 5.1 channels")
+            << QStringLiteral("Specified channel layout '5.1' is not supported");
+    QTest::newRow("input deleted between Add and Run")
+            << QStringLiteral("deleted")
+            << QStringLiteral("The input file is gone (No such file or directory)")
+            << QStringLiteral("No such file or directory");
+    QTest::newRow("output folder on a full disk (100 kB)")
+            << QStringLiteral("full") << QStringLiteral("No space left on device")
+            << QStringLiteral("No space left on device");
+}
+
+void tst_winctrl_outcome::realReasonOnTheRow()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(QString, inDetails);
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString clip = m_home->home() + QStringLiteral("/in/clip.avi");
+    QVERIFY(TestSupport::makeClip(
+            clip, kind == QLatin1String("full") ? 8.0 : 1.0, true, QStringLiteral("320x240")));
+    QString mounted;
+    if (kind == QLatin1String("mp3 5.1")) {
+        auto *formats = m_ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_setting"));
+        formats->setCurrentIndex(formats->findText(QStringLiteral("MP3"), Qt::MatchStartsWith));
+        emit formats->activated(formats->currentIndex());
+        auto *channels = m_ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_channel"));
+        channels->setCurrentIndex(channels->findText(QStringLiteral("5.1(Dolby)")));
+        emit channels->activated(channels->currentIndex());
+    } else if (kind == QLatin1String("full")) {
+        const QString folder = m_home->home() + QStringLiteral("/small");
+        QVERIFY(QDir().mkpath(folder));
+        if (::geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"),
+                                  QStringLiteral("tmpfs"),
+                                  QStringLiteral("-o"),
+                                  QStringLiteral("size=100k"),
+                                  QStringLiteral("tmpfs"),
+                                  folder})
+                       != 0)
+            QSKIP("cannot mount a small file system here");
+        mounted = folder;
+        m_ctrl->window()
+                ->findChild<QLineEdit *>(QStringLiteral("txt_save"))
+                ->setText(folder + u'/');
+        // A big video bit rate fills 100 kB within the clip.
+        auto *vbr = m_ctrl->window()->findChild<QSlider *>(QStringLiteral("sld_vbr"));
+        vbr->setValue(vbr->maximum());
+    }
+    m_ctrl->addDatasourceItem(clip, QStringLiteral("00:00:08.00"));
+    if (kind == QLatin1String("deleted"))
+        QVERIFY(QFile::remove(clip));
+    m_dialogs->confirmAnswer = true;
+    m_ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 60000);
+    const QStringList left
+            = mounted.isEmpty() ? QStringList() : QDir(mounted).entryList(QDir::Files);
+    if (!mounted.isEmpty())
+        QProcess::execute(QStringLiteral("umount"), {mounted});
+    QCOMPARE(statuses(), QStringList{MediumFile::Unsupported});
+    QCOMPARE(left, QStringList()); // no partial file on the full disk
+    const int status = FileListModel::columnOf(QStringLiteral("status"));
+    const QModelIndex cell = m_ctrl->datasource()->index(0, status);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), reason);
+    QVERIFY2(cell.data(FileListModel::DetailsRole).toString().contains(inDetails),
+             qPrintable(cell.data(FileListModel::DetailsRole).toString()));
+    // The alert keeps its fixed words.
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.first().second,
+             QStringLiteral("The file ") + clip + QStringLiteral(" can not be converted."));
+}
+
+// A text file posing as a video is left out with the fixed alert; why comes after it in the
+// status bar and stays in the problems list.
+void tst_winctrl_outcome::realProbeProblemInStatusBarAndList()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString text = m_home->home() + QStringLiteral("/in/tone.avi");
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("just words\n");
+    file.close();
+    QString statusAtAlert;
+    m_dialogs->onAlert = [&](const QString &, const QString &) {
+        statusAtAlert = m_ctrl->window()->statusBar()->currentMessage();
+    };
+    m_dialogs->files = {{text}};
+    m_ctrl->add();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
+    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_dialogs->alerts.first().second,
+             QStringLiteral("The file ") + text + QStringLiteral(" destroyed!"));
+    QCOMPARE(statusAtAlert, QString()); // after the alert, not before
+    QCOMPARE(m_ctrl->window()->statusBar()->currentMessage(),
+             QStringLiteral("tone.avi: Invalid data found when processing input"));
+    QCOMPARE(m_ctrl->problems(),
+             QStringList{text + QStringLiteral(": Invalid data found when processing input")});
+    auto *button = m_ctrl->window()->findChild<QToolButton *>(QStringLiteral("btn_problems"));
+    QVERIFY(button->isVisible());
+    button->click();
+    auto *view = m_ctrl->window()->findChild<QDialog *>(QStringLiteral("problemsView"));
+    QVERIFY(view);
+    QVERIFY(view->findChild<QPlainTextEdit *>()->toPlainText().contains(text));
     view->close();
 }
 

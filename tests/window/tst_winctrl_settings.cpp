@@ -511,7 +511,10 @@ void tst_winctrl_settings::runAsksBeforeARefusedCombination()
                  qPrintable(m_dialogs->confirmations.first().second));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
-    QCOMPARE(m_ctrl->datasource()->at(0).status(), status);
+    QVERIFY2(m_ctrl->datasource()->at(0).status() == status,
+             qPrintable(m_ctrl->datasource()->at(0).status() + QLatin1Char(' ')
+                        + m_ctrl->datasource()->at(0).reason() + QLatin1Char('|')
+                        + m_ctrl->datasource()->at(0).details().right(300)));
     // A cancelled Run leaves the window as it was: Run still on, no alert, no output.
     QCOMPARE(child<QPushButton>("btn_run")->isEnabled(), true);
     const QStringList outputs = QDir(m_home->home() + QStringLiteral("/MyVideo"))
