@@ -9,6 +9,23 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// CPU time of the child processes waited for so far (zorvi-convert's include its transcoders):
+// unlike the wall clock, other users' load barely moves it.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -65,6 +82,7 @@ int main(int argc, char *argv[])
     // Rounds rotate the order of the three sides, so a machine growing busier or quieter
     // during the run weighs on all of them alike.
     double ms[3] = {0, 0, 0}; // bare, -j 1, -j 2
+    double cpu[3] = {0, 0, 0};
     bool ok = true;
     QElapsedTimer clock;
     for (int round = 0; round < rounds; ++round) {
@@ -72,9 +90,11 @@ int main(int argc, char *argv[])
             const int side = (step + round) % 3;
             const QString folder = dir.filePath(QStringLiteral("out%1-%2").arg(side).arg(round));
             dir.mkpath(folder);
+            const double cpuBefore = childrenCpuMs();
             clock.start();
             ok = (side == 0 ? runBare(folder) : runCli(side, folder)) && ok;
             ms[side] += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            cpu[side] += childrenCpuMs() - cpuBefore;
             ok = QDir(folder).entryList(QDir::Files).size() == count && ok;
         }
     }
@@ -84,13 +104,18 @@ int main(int argc, char *argv[])
                 seconds,
                 rounds,
                 QThread::idealThreadCount());
-    std::printf("  bare ffmpeg loop  %10.1f ms\n", ms[0]);
-    std::printf("  zorvi-convert -j1 %10.1f ms  ratio %.3f (goal: at most 1.02)\n",
+    std::printf("                    wall clock   ratio     CPU time   ratio\n");
+    std::printf("  bare ffmpeg loop  %10.1f ms        %10.1f ms\n", ms[0], cpu[0]);
+    std::printf("  zorvi-convert -j1 %10.1f ms %6.3f  %10.1f ms %6.3f (goal: wall at most 1.02)\n",
                 ms[1],
-                ms[1] / ms[0]);
-    std::printf("  zorvi-convert -j2 %10.1f ms  ratio %.3f (goal: at most 0.75)\n",
+                ms[1] / ms[0],
+                cpu[1],
+                cpu[1] / cpu[0]);
+    std::printf("  zorvi-convert -j2 %10.1f ms %6.3f  %10.1f ms %6.3f (goal: wall at most 0.75)\n",
                 ms[2],
-                ms[2] / ms[0]);
+                ms[2] / ms[0],
+                cpu[2],
+                cpu[2] / cpu[0]);
     if (!ok)
         std::printf("  some conversions failed\n");
     return ok ? 0 : 1;
