@@ -134,6 +134,7 @@ private slots:
     void mixedList_data();
     void mixedList();
     void refusedAnywayWithForce();
+    void withoutDurationIsSkipped();
     void twoAtATimeGiveDistinctOutputs();
     void signalEndsEverything_data();
     void signalEndsEverything();
@@ -377,6 +378,27 @@ void tst_ZorviConvert::refusedAnywayWithForce()
                                dir.path());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.out.startsWith(QLatin1String("unsupported  good.avi")), qPrintable(run.out));
+    QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))), QStringList());
+}
+
+void tst_ZorviConvert::withoutDurationIsSkipped()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    // A raw H.264 stream has no duration: the window refuses to list it, this skips it.
+    const QDir dir(m_dir->path());
+    QVERIFY(TestSupport::runFfmpeg({QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=size=160x120:rate=25:duration=1"),
+                                    QStringLiteral("-c:v"),
+                                    QStringLiteral("libx264"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("h264"),
+                                    dir.filePath(QStringLiteral("raw.h264"))}));
+    const Run run = runConvert(
+            {QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("raw.h264")}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringLiteral("skipped  raw.h264: no duration information\n"));
     QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))), QStringList());
 }
 
