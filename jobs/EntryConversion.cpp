@@ -96,6 +96,32 @@ void EntryConversion::endWithoutRun(const QString &problem)
             this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The furthest "time=" figure in the end of text that is complete (a blank or a line end
+// after it), looking no further back than the newest chunk and what could begin before it. A
+// chunk can hold several progress lines (a short, fast run, or a busy machine reading late).
+std::optional<double> furthestCompleteTime(const QString &text, qsizetype newest)
+{
+    static const QString marker = QStringLiteral("time=");
+    std::optional<double> furthest;
+    for (qsizetype at = text.indexOf(marker, qMax<qsizetype>(0, text.size() - newest - 32));
+         at >= 0;
+         at = text.indexOf(marker, at + 1)) {
+        const qsizetype from = at + marker.size();
+        qsizetype end = from;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        if (end == text.size())
+            break;
+        if (const auto seconds = TranscoderOutput::clockSeconds(text.mid(from, end - from)))
+            furthest = qMax(furthest.value_or(*seconds), *seconds);
+    }
+    return furthest;
+}
+
+} // namespace
+
 void EntryConversion::readChunk(const QByteArray &bytes)
 {
     if (m_decided)
@@ -111,17 +137,14 @@ void EntryConversion::readChunk(const QByteArray &bytes)
         m_emptyOutputReported = true;
     if (m_tail.size() > TailLength)
         m_tail.remove(0, m_tail.size() - TailLength);
+    // The verdict reads whole figures only, from the output so far: a chunk may end inside
+    // "time=00:00:0" (or inside "time="), which the chunk's own reading takes as 0 or misses.
+    if (const auto seconds = furthestCompleteTime(m_tail, text.size()))
+        m_lastProgressSeconds = qMax(m_lastProgressSeconds, *seconds);
     const auto progress = TranscoderOutput::getTimeOrder(text);
     if (!progress)
         return;
     m_hadProgress = true;
-    // A chunk can hold several progress lines (a short, fast run, or a busy machine reading
-    // late): how far the run got is the furthest of them, not the first.
-    static const QString marker = QStringLiteral("time=");
-    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
-        if (const auto later = TranscoderOutput::getTimeOrder(text.mid(at)))
-            m_lastProgressSeconds = qMax(m_lastProgressSeconds, later->seconds);
-    }
     emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
 }
 

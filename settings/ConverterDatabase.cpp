@@ -22,8 +22,9 @@ ConverterDatabase::ConverterDatabase()
     : ConverterDatabase(Preferences::standard())
 {}
 
-ConverterDatabase::ConverterDatabase(Preferences &store)
+ConverterDatabase::ConverterDatabase(Preferences &store, DefaultFolder folder)
     : m_store(&store)
+    , m_defaultFolder(folder)
 {
     initUDefault();
     m_settingArray = formatTitles();
@@ -90,12 +91,17 @@ QString ConverterDatabase::outputFolder() const
 void ConverterDatabase::initUDefault()
 {
     QMap<QString, QVariant> defaults;
-    m_defaultPath = createDefaultPath();
+    m_defaultPath = m_defaultFolder == DefaultFolder::Create ? createDefaultPath() : defaultPath();
     defaults.insert(Preferences::PathKey, m_defaultPath);
     defaults.insert(Preferences::SettingKey, defaultFormatTitle());
     for (const FormatTable::Format &format : FormatTable::formats())
         defaults.insert(format.suffix, format.factoryPreset());
     m_store->registerDefaults(defaults);
+}
+
+QString ConverterDatabase::defaultPath()
+{
+    return QDir::homePath() + QStringLiteral("/MyVideo/");
 }
 
 QString ConverterDatabase::createDefaultPath()

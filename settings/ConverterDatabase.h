@@ -14,14 +14,20 @@ class ConverterDatabase
 public:
     using Tables = QMap<QString, QStringList>;
 
+    // Whether making the model may create the default output folder. A reader that must leave
+    // the user's files alone (the command-line converter) says LeaveFolderAlone.
+    enum class DefaultFolder { Create, LeaveFolderAlone };
+
     // Registers the factory defaults with the store, makes sure the default output folder
     // exists, then builds the format list, the value tables and the preset snapshot.
-    explicit ConverterDatabase(Preferences &store);
+    explicit ConverterDatabase(Preferences &store, DefaultFolder folder = DefaultFolder::Create);
     ConverterDatabase();
 
     // Creation steps, in the order the constructor runs them.
     void initUDefault();
     static QString createDefaultPath();
+    // The default output folder ("~/MyVideo/"), without creating it.
+    static QString defaultPath();
     Tables initControllerDictionary();
     Tables initPreSetting() const;
 
@@ -75,6 +81,7 @@ private:
     const QStringList &table(const QString &key) const;
 
     Preferences *m_store;
+    DefaultFolder m_defaultFolder = DefaultFolder::Create;
     QString m_defaultPath;
     Tables m_controllerDictionary;
     Tables m_settingDictionary;

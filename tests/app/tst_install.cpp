@@ -60,6 +60,7 @@ void tst_install::filesGoToTheirFhsPlaces()
     QCOMPARE(files,
              QStringList(
                      {QStringLiteral("bin/zorvi"),
+                      QStringLiteral("bin/zorvi-convert"),
                       QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"),
                       QStringLiteral("share/doc/zorvi/guide.html"),
                       QStringLiteral("share/icons/hicolor/scalable/apps/") + id
