@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &chunk :
          {bytes.left(third), bytes.mid(third, third), bytes.mid(2 * third)}) {
         accumulated += TranscoderOutput::decodeChunk(chunk);
-        if (const auto duration = TranscoderOutput::getDuration(accumulated)) {
+        if (const auto duration = TranscoderOutput::readDuration(accumulated)) {
             MediumFile entry;
             entry.fillTime(*duration);
             entry.fillName(*duration);

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString chunk = TranscoderOutput::decodeChunk(bytes);
-    if (const auto progress = TranscoderOutput::getTimeOrder(chunk)) {
+    if (const auto progress = TranscoderOutput::readProgress(chunk)) {
         if (progress->wholeSeconds < 0 || progress->seconds < 0)
             std::abort();
         for (const int timeValue : {0, 1, 205}) {

@@ -13,7 +13,7 @@ ConversionQueue::~ConversionQueue()
 {
     // A pass cut short by the window going away: the entry's run is let go (the reaper ends
     // the process and removes its partial file) and says nothing to a half-destroyed owner.
-    if (EntryConversion *task = m_task.data()) {
+    if (EntryConversion *task = m_current.data()) {
         task->disconnect(this);
         delete task;
     }
@@ -37,19 +37,19 @@ void ConversionQueue::run()
     m_running = true;
     m_stopRequested = false;
     m_failures.clear();
-    m_taskOrder = 0;
+    m_currentRow = 0;
     m_taskNumber = m_model->size();
-    startEntry(m_taskOrder);
+    startEntry(m_currentRow);
 }
 
 void ConversionQueue::stop()
 {
     // Once the process has ended, its end is on its way and decides the entry as it is;
     // between two entries there is nothing to stop.
-    if (!m_running || !m_task || !m_task->isRunning())
+    if (!m_running || !m_current || !m_current->isRunning())
         return;
     m_stopRequested = true;
-    m_task->stop();
+    m_current->stop();
 }
 
 void ConversionQueue::hold()
@@ -64,7 +64,7 @@ void ConversionQueue::release()
         return;
     m_entryDue = false;
     if (m_running)
-        startEntry(m_taskOrder);
+        startEntry(m_currentRow);
 }
 
 void ConversionQueue::startEntry(int row)
@@ -80,13 +80,13 @@ void ConversionQueue::startEntry(int row)
     auto *task = new EntryConversion(m_program, stored, entry, m_claims, this);
     connect(task, &EntryConversion::progressChanged, this, &ConversionQueue::progressChanged);
     connect(task, &EntryConversion::ended, this, &ConversionQueue::entryDone);
-    m_task = task;
+    m_current = task;
 
     m_model->setStatus(row, MediumFile::Converting);
     const quint64 generation = m_generation;
     const QPointer<ConversionQueue> self(this);
     emit entryStarted(row);
-    if (!self || generation != m_generation || m_task != task)
+    if (!self || generation != m_generation || m_current != task)
         return;
     task->start();
 }
@@ -95,15 +95,15 @@ void ConversionQueue::entryDone(const EntryConversion::Result &result)
 {
     // Reached from the event loop, after the process's own signal has returned.
     EntryConversion *task = qobject_cast<EntryConversion *>(sender());
-    if (task != m_task)
+    if (task != m_current)
         return;
-    m_task = nullptr;
+    m_current = nullptr;
     task->deleteLater();
-    if (!m_model || m_taskOrder >= m_model->size()) {
+    if (!m_model || m_currentRow >= m_model->size()) {
         endPass();
         return;
     }
-    const int row = m_taskOrder;
+    const int row = m_currentRow;
 
     const quint64 generation = m_generation;
     const QPointer<ConversionQueue> self(this);
@@ -132,19 +132,19 @@ void ConversionQueue::entryDone(const EntryConversion::Result &result)
     if (!stillOurs())
         return;
 
-    ++m_taskOrder;
+    ++m_currentRow;
     // Without a transcoder no later entry can fare better: one alert is enough, and the rest
     // of the list keeps its status for a run once the transcoder is there.
-    if (result.transcoderUnusable || m_stopRequested || m_taskOrder >= m_taskNumber
-        || m_taskOrder >= m_model->size())
+    if (result.transcoderUnusable || m_stopRequested || m_currentRow >= m_taskNumber
+        || m_currentRow >= m_model->size())
         endPass();
     else
-        startEntry(m_taskOrder);
+        startEntry(m_currentRow);
 }
 
 QString ConversionQueue::alertFor(const EntryConversion::Result &result) const
 {
-    const QString refused = QStringLiteral("The file ") + m_model->at(m_taskOrder).fullPath()
+    const QString refused = QStringLiteral("The file ") + m_model->at(m_currentRow).fullPath()
                             + QStringLiteral(" can not be converted.");
     if (!result.started)
         return refused + QLatin1Char(' ') + StartFailure::describe(m_program, result.errorString);
@@ -182,8 +182,8 @@ void ConversionQueue::endPass()
     m_running = false;
     m_stopRequested = false;
     m_entryDue = false;
-    if (EntryConversion *task = m_task.data()) {
-        m_task = nullptr;
+    if (EntryConversion *task = m_current.data()) {
+        m_current = nullptr;
         task->disconnect(this);
         task->deleteLater();
     }

@@ -53,7 +53,7 @@ public:
 
     bool isRunning() const { return m_running; } // a pass is under way
     bool stopRequested() const { return m_stopRequested; }
-    int taskOrder() const { return m_taskOrder; } // the entry being converted
+    int currentRow() const { return m_currentRow; } // the entry being converted
     int taskNumber() const { return m_taskNumber; }
 
     // True when an output path may not be used: a file (or this program's temporary file for
@@ -84,8 +84,8 @@ private:
     QString m_program;
     ArgumentProvider m_provider;
     OutputClaims m_claims;
-    QPointer<EntryConversion> m_task;
-    int m_taskOrder = 0;
+    QPointer<EntryConversion> m_current;
+    int m_currentRow = 0;
     int m_taskNumber = 0;
     bool m_running = false;
     bool m_stopRequested = false;

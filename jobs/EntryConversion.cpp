@@ -141,7 +141,7 @@ void EntryConversion::readChunk(const QByteArray &bytes)
     // "time=00:00:0" (or inside "time="), which the chunk's own reading takes as 0 or misses.
     if (const auto seconds = furthestCompleteTime(m_tail, text.size()))
         m_lastProgressSeconds = qMax(m_lastProgressSeconds, *seconds);
-    const auto progress = TranscoderOutput::getTimeOrder(text);
+    const auto progress = TranscoderOutput::readProgress(text);
     if (!progress)
         return;
     m_hadProgress = true;

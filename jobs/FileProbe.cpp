@@ -98,7 +98,7 @@ void FileProbe::runEnded(const TranscoderRun::Outcome &outcome)
         // Started, but no transcoder at work (a broken install): every file would fare alike.
         result.verdict = Verdict::NotStarted;
         result.reason = StartFailure::describeCannotRun(m_program, m_standardError);
-    } else if (const auto duration = TranscoderOutput::getDuration(m_standardError)) {
+    } else if (const auto duration = TranscoderOutput::readDuration(m_standardError)) {
         // The same reading as the probe pass: a duration, or "N/A" for none.
         if (*duration == QLatin1String("N/A")) {
             result.verdict = Verdict::NoDuration;

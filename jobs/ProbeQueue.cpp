@@ -87,7 +87,7 @@ QStringList ProbeQueue::waitingFiles() const
 void ProbeQueue::releaseCurrent()
 {
     m_deadline.stop();
-    m_stdErrorContext.clear();
+    m_standardError.clear();
     if (TranscoderRun *run = m_current.data()) {
         m_current = nullptr;
         run->disconnect(this);
@@ -96,9 +96,9 @@ void ProbeQueue::releaseCurrent()
     }
 }
 
-void ProbeQueue::startTask(const QString &path)
+void ProbeQueue::startProbe(const QString &path)
 {
-    m_stdErrorContext.clear();
+    m_standardError.clear();
     m_errors.clear();
     m_errors.setPaths(path, {});
     m_timedOut = false;
@@ -121,8 +121,8 @@ void ProbeQueue::readChunk(TranscoderRun *run, const QByteArray &bytes)
     if (run != m_current)
         return;
     m_errors.feed(bytes);
-    m_stdErrorContext += TranscoderOutput::decodeChunk(bytes);
-    if (const auto duration = TranscoderOutput::getDuration(m_stdErrorContext)) {
+    m_standardError += TranscoderOutput::decodeChunk(bytes);
+    if (const auto duration = TranscoderOutput::readDuration(m_standardError)) {
         decide(*duration == QLatin1String("N/A") ? Report::NoDuration : Report::Duration,
                *duration);
     }
@@ -133,10 +133,10 @@ void ProbeQueue::runEnded(TranscoderRun *run, const TranscoderRun::Outcome &outc
     if (run != m_current)
         return;
     if (StartFailure::cannotRun(
-                outcome.started, outcome.crashed, outcome.exitCode, m_stdErrorContext)) {
+                outcome.started, outcome.crashed, outcome.exitCode, m_standardError)) {
         // It started but is no transcoder at work (a broken install): every file would fare
         // the same, so it is said once, like a missing one.
-        decide(Report::NoTranscoder, StartFailure::describeCannotRun(m_program, m_stdErrorContext));
+        decide(Report::NoTranscoder, StartFailure::describeCannotRun(m_program, m_standardError));
         return;
     }
     if (outcome.started) {
@@ -218,7 +218,7 @@ void ProbeQueue::deliver(quint64 generation,
 void ProbeQueue::next()
 {
     if (!m_waiting.isEmpty())
-        startTask(m_waiting.first());
+        startProbe(m_waiting.first());
     else
         endPass();
 }

@@ -66,7 +66,7 @@ signals:
 private:
     enum class Report { Duration, Destroyed, NoDuration, NoTranscoder };
 
-    void startTask(const QString &path);
+    void startProbe(const QString &path);
     void readChunk(TranscoderRun *run, const QByteArray &bytes);
     void runEnded(TranscoderRun *run, const TranscoderRun::Outcome &outcome);
     // Decides the current file's probe and lets go of its process; the report follows from
@@ -84,7 +84,7 @@ private:
     QString m_program;
     std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
     QStringList m_waiting; // the file being probed first
-    QString m_stdErrorContext;
+    QString m_standardError;
     ErrorLog m_errors;
     bool m_timedOut = false;
     QPointer<TranscoderRun> m_current;

@@ -14,7 +14,7 @@ QString decodeChunk(const QByteArray &chunk)
     return QString::fromLatin1(chunk);
 }
 
-std::optional<QString> getDuration(const QString &accumulated)
+std::optional<QString> readDuration(const QString &accumulated)
 {
     static const QString marker = QStringLiteral("Duration:");
     const qsizetype start = accumulated.indexOf(marker);
@@ -62,7 +62,7 @@ std::optional<double> clockSeconds(const QString &text)
     return negative ? -seconds : seconds;
 }
 
-std::optional<Progress> getTimeOrder(const QString &chunk)
+std::optional<Progress> readProgress(const QString &chunk)
 {
     static const QString marker = QStringLiteral("time=");
     const qsizetype start = chunk.indexOf(marker);

@@ -16,7 +16,7 @@ QString decodeChunk(const QByteArray &chunk);
 // Looks for a complete "Duration:" entry in everything a probe printed so far: the first
 // "Duration:" with at least 22 characters from its start. Yields the duration text (such as
 // "00:03:25.40" or "N/A") once complete, nothing before.
-std::optional<QString> getDuration(const QString &accumulated);
+std::optional<QString> readDuration(const QString &accumulated);
 // The text between the last blank before the first "," and that "," (or the end).
 QString parseDuration(const QString &rest);
 
@@ -29,7 +29,7 @@ struct Progress
 // The first "time=" of a chunk with at least 11 characters from its start. Reads both
 // "time=102.50" and today's "time=00:01:42.50"; a negative figure counts as 0. A figure cut
 // off by the end of the chunk is read up to that end.
-std::optional<Progress> getTimeOrder(const QString &chunk);
+std::optional<Progress> readProgress(const QString &chunk);
 
 // The bar's value, 0 to 100, for progress through an entry of `timeValue` whole seconds
 // whose exact duration text is `duration`. An entry shorter than a second is measured with

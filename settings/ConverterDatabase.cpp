@@ -26,7 +26,7 @@ ConverterDatabase::ConverterDatabase(Preferences &store, DefaultFolder folder)
     : m_store(&store)
     , m_defaultFolder(folder)
 {
-    initUDefault();
+    registerFallbacks();
     m_settingArray = formatTitles();
     m_controllerDictionary = initControllerDictionary();
     m_settingDictionary = initPreSetting();
@@ -88,7 +88,7 @@ QString ConverterDatabase::outputFolder() const
     return validOutputFolder(m_store->objectForKey(Preferences::PathKey), m_defaultPath);
 }
 
-void ConverterDatabase::initUDefault()
+void ConverterDatabase::registerFallbacks()
 {
     QMap<QString, QVariant> defaults;
     m_defaultPath = m_defaultFolder == DefaultFolder::Create ? createDefaultPath() : defaultPath();

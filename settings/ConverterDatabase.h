@@ -24,7 +24,7 @@ public:
     ConverterDatabase();
 
     // Creation steps, in the order the constructor runs them.
-    void initUDefault();
+    void registerFallbacks();
     static QString createDefaultPath();
     // The default output folder ("~/MyVideo/"), without creating it.
     static QString defaultPath();

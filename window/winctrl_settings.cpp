@@ -175,7 +175,7 @@ void zul_winctrl::displayTargetFormat(const QString &title)
 {
     const QString suffix = getSuffix(title);
     // During a pass the entry being converted, and those done, keep the format they had.
-    const int first = beRunning() ? m_conversion->taskOrder() + 1 : 0;
+    const int first = beRunning() ? m_conversion->currentRow() + 1 : 0;
     for (int row = qMax(0, first); row < m_datasource->size(); ++row)
         m_datasource->setTargetFormat(row, suffix);
 }

@@ -155,7 +155,7 @@ private:
                 [this, q](const QString &title, const QString &message) {
                     // The alert comes before the entry's status is set.
                     events << QStringLiteral("alert %1: %2 [%3]")
-                                      .arg(title, message, model.at(q->taskOrder()).status());
+                                      .arg(title, message, model.at(q->currentRow()).status());
                 });
         QObject::connect(q,
                          &ConversionQueue::entryEnded,

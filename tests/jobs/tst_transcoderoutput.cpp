@@ -11,12 +11,12 @@ class TranscoderOutputTest : public QObject
     Q_OBJECT
 
 private slots:
-    void getDuration_data();
-    void getDuration();
+    void readDuration_data();
+    void readDuration();
     void parseDuration_data();
     void parseDuration();
-    void getTimeOrder_data();
-    void getTimeOrder();
+    void readProgress_data();
+    void readProgress();
     void progressPercent_data();
     void progressPercent();
     void decodeChunk_data();
@@ -31,7 +31,7 @@ static const char ProbeHead[]
           "  Metadata:\n"
           "    software        : Lavf59.27.100\n";
 
-void TranscoderOutputTest::getDuration_data()
+void TranscoderOutputTest::readDuration_data()
 {
     QTest::addColumn<QStringList>("chunks");
     QTest::addColumn<int>("completeAfter"); // index of the chunk that completes it; -1: never
@@ -91,7 +91,7 @@ void TranscoderOutputTest::getDuration_data()
             << QStringLiteral("100:00:00.00");
 }
 
-void TranscoderOutputTest::getDuration()
+void TranscoderOutputTest::readDuration()
 {
     QFETCH(QStringList, chunks);
     QFETCH(int, completeAfter);
@@ -100,7 +100,7 @@ void TranscoderOutputTest::getDuration()
     QString accumulated;
     for (int i = 0; i < chunks.size(); ++i) {
         accumulated += chunks.at(i);
-        const std::optional<QString> found = TranscoderOutput::getDuration(accumulated);
+        const std::optional<QString> found = TranscoderOutput::readDuration(accumulated);
         if (completeAfter < 0 || i < completeAfter) {
             QVERIFY2(!found, qPrintable(QStringLiteral("complete after chunk %1").arg(i)));
         } else {
@@ -134,7 +134,7 @@ void TranscoderOutputTest::parseDuration()
     QCOMPARE(TranscoderOutput::parseDuration(rest), duration);
 }
 
-void TranscoderOutputTest::getTimeOrder_data()
+void TranscoderOutputTest::readProgress_data()
 {
     QTest::addColumn<QString>("chunk");
     QTest::addColumn<bool>("found");
@@ -179,14 +179,14 @@ void TranscoderOutputTest::getTimeOrder_data()
             << QStringLiteral("size= 1kB time=00:00:04.00\rsize=") << true << 4 << 4.0;
 }
 
-void TranscoderOutputTest::getTimeOrder()
+void TranscoderOutputTest::readProgress()
 {
     QFETCH(QString, chunk);
     QFETCH(bool, found);
     QFETCH(int, wholeSeconds);
     QFETCH(double, seconds);
 
-    const std::optional<Progress> progress = TranscoderOutput::getTimeOrder(chunk);
+    const std::optional<Progress> progress = TranscoderOutput::readProgress(chunk);
     QCOMPARE(progress.has_value(), found);
     if (!found)
         return;
@@ -263,9 +263,9 @@ void TranscoderOutputTest::decodeChunk()
     QCOMPARE(text.size(), bytes.size());
     QVERIFY(text.contains(ascii));
     if (ascii.contains(QStringLiteral("Duration:")))
-        QVERIFY(TranscoderOutput::getDuration(text).has_value());
+        QVERIFY(TranscoderOutput::readDuration(text).has_value());
     if (ascii.contains(QStringLiteral("time=")))
-        QVERIFY(TranscoderOutput::getTimeOrder(text).has_value());
+        QVERIFY(TranscoderOutput::readProgress(text).has_value());
 }
 
 QTEST_GUILESS_MAIN(TranscoderOutputTest)

@@ -200,7 +200,7 @@ void tst_winctrl_flow::realConversionWithModalAlerts()
     m_ctrl->setExecPath(TestSupport::realFfmpeg());
     QStringList statusAtAlert;
     m_dialogs->onAlert = [&](const QString &, const QString &) {
-        const int row = m_ctrl->conversionQueue()->taskOrder();
+        const int row = m_ctrl->conversionQueue()->currentRow();
         statusAtAlert.append(QString::number(row) + u' ' + m_ctrl->datasource()->at(row).status());
     };
     for (int round = 0; round < 20; ++round) {
