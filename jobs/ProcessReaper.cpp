@@ -46,7 +46,7 @@ void onApplicationExit()
 
 void reap(QProcess *process, std::function<void()> cleanup)
 {
-    ZORVI_ASSERT(process, return );
+    ZORVI_ASSERT(process, return);
     static const bool exitHookInstalled = [] {
         qAddPostRoutine(onApplicationExit);
         return true;

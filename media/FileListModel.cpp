@@ -143,7 +143,7 @@ void FileListModel::setField(int row, MediumFile::Field field, const QString &va
     MediumFile &entry = m_entries[row];
     if (entry.value(field).toString() == value)
         return;
-    ZORVI_ASSERT(field == MediumFile::Status || field == MediumFile::TargetFormat, return );
+    ZORVI_ASSERT(field == MediumFile::Status || field == MediumFile::TargetFormat, return);
     if (field == MediumFile::Status)
         entry.setStatus(value);
     else
