@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 Preferences::Preferences(const QString &fileName)
     : m_fileName(fileName)
@@ -28,7 +29,11 @@ void Preferences::registerDefaults(const QMap<QString, QVariant> &defaults)
         m_fallbacks.insert(it.key(), it.value());
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    *m_self = nullptr;
+    flushPendingWrites();
+}
 
 QSettings &Preferences::settings() const
 {
@@ -59,8 +64,27 @@ void Preferences::setObject(const QVariant &value, const QString &key)
 
 void Preferences::writeThrough()
 {
-    // Written now rather than from the event loop, so that a file that cannot be written is
-    // noticed while the user is still there to be told (the file is a few hundred bytes).
+    // Written at the end of this event-loop turn rather than left to QSettings' own timing, so
+    // that a file that cannot be written is noticed while the user is still there to be told.
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    if (!QCoreApplication::instance()) {
+        flushPendingWrites();
+        return;
+    }
+    const std::weak_ptr<Preferences *> self = m_self;
+    QTimer::singleShot(0, QCoreApplication::instance(), [self] {
+        if (const auto alive = self.lock(); alive && *alive)
+            (*alive)->flushPendingWrites();
+    });
+}
+
+void Preferences::flushPendingWrites()
+{
+    if (!m_syncPending)
+        return;
+    m_syncPending = false;
     QSettings &store = settings();
     store.sync();
     if (store.status() != QSettings::NoError)
@@ -69,6 +93,7 @@ void Preferences::writeThrough()
 
 bool Preferences::takeWriteFailure()
 {
+    flushPendingWrites();
     settings();
     if (!m_writeFailed || m_writeFailureTaken)
         return false;
@@ -95,7 +120,8 @@ void Preferences::setAddFolder(const QString &folder)
 
 void Preferences::sync()
 {
-    settings().sync();
+    m_syncPending = true;
+    flushPendingWrites();
 }
 
 QString Preferences::fileName() const

@@ -55,10 +55,15 @@ public:
 private:
     QSettings &settings() const;
     void writeThrough();
+    void flushPendingWrites();
 
     QString m_fileName;
     mutable std::unique_ptr<QSettings> m_settings;
     QMap<QString, QVariant> m_fallbacks;
     mutable bool m_writeFailed = false;
     mutable bool m_writeFailureTaken = false;
+    // Writes of one event-loop turn share one sync (a conversion start writes twice, and
+    // each sync rewrites the file and waits for the disk on the window's thread).
+    bool m_syncPending = false;
+    std::shared_ptr<Preferences *> m_self = std::make_shared<Preferences *>(this);
 };
