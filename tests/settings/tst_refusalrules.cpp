@@ -83,7 +83,7 @@ void runAll(const QList<Job> &jobs, int parallel)
             const Job &job = jobs.at(next++);
             ++active;
             auto *process = new QProcess(&loop);
-            const auto end = [&, process, &job](int code) {
+            const auto end = [&, process](int code) {
                 job.done(code,
                          QString::fromUtf8(process->readAllStandardOutput()),
                          QString::fromUtf8(process->readAllStandardError()));
