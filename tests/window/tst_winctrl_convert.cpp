@@ -251,9 +251,11 @@ void tst_winctrl_convert::runConvertsEveryEntryAndReportsTheRejected()
     // Selecting during the pass leaves Remove off.
     selectRow(1);
     QCOMPARE(enabledButtons(), QStringLiteral("00001"));
-    // The third entry pauses halfway: the bar shows it.
+    // The third entry pauses halfway: the bar shows it. (The first entry also passes 50 % on
+    // its way, so the bar alone does not tell which entry is under way.)
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_ctrl->datasource()->at(2).status(), QStringLiteral("converting"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(child<QProgressBar>("indicator")->value(), 50, 10000);
-    QCOMPARE(m_ctrl->datasource()->at(2).status(), QStringLiteral("converting"));
 
     waitForPassEnd();
     QCOMPARE(statuses(),
