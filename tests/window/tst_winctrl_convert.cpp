@@ -240,7 +240,7 @@ void tst_winctrl_convert::runConvertsEveryEntryAndReportsTheRejected()
                     {QStringLiteral("write Unknown encoder 'xyz'\\n"), QStringLiteral("exit 1")});
     const QString c = input(QStringLiteral("c.avi"),
                             probeReports(QStringLiteral("00:00:10.00")),
-                            convertsFine(600));
+                            convertsFine(1500));
     addThroughTheWindow({a, b, c});
     QCOMPARE(m_ctrl->numberOfRowsInTableView(), 3);
 
