@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <ctime>
+#include <sys/resource.h>
 
 namespace Bench {
 
@@ -69,6 +70,16 @@ void LoopWatch::start()
     m_lastCpu = threadCpuNs();
     m_longestCpuNs = 0;
     m_timer.start();
+}
+
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 } // namespace Bench

@@ -44,4 +44,8 @@ private:
     qint64 m_longestCpuNs = 0;
 };
 
+// CPU time of every child process this program has waited for, and their children: a share
+// of the machine that other users' load does not change, unlike the wall clock.
+double childrenCpuMs();
+
 } // namespace Bench

@@ -9,21 +9,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 // CPU time of the child processes waited for so far (zorvi-convert's include its transcoders):
 // unlike the wall clock, other users' load barely moves it.
-double childrenCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](const timeval &t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 } // namespace
 
@@ -90,11 +80,11 @@ int main(int argc, char *argv[])
             const int side = (step + round) % 3;
             const QString folder = dir.filePath(QStringLiteral("out%1-%2").arg(side).arg(round));
             dir.mkpath(folder);
-            const double cpuBefore = childrenCpuMs();
+            const double cpuBefore = Bench::childrenCpuMs();
             clock.start();
             ok = (side == 0 ? runBare(folder) : runCli(side, folder)) && ok;
             ms[side] += static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            cpu[side] += childrenCpuMs() - cpuBefore;
+            cpu[side] += Bench::childrenCpuMs() - cpuBefore;
             ok = QDir(folder).entryList(QDir::Files).size() == count && ok;
         }
     }

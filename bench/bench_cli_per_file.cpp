@@ -15,8 +15,6 @@
 #include <QProcess>
 #include <QThread>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -63,18 +61,6 @@ void writeScript(const QString &path, const QByteArray &text)
     QFile script(path);
     if (script.open(QIODevice::WriteOnly))
         script.write(text);
-}
-
-// CPU time of every child process this program has waited for, and their children: a share
-// of the machine that other users' load does not change, unlike the wall clock.
-double childrenCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](const timeval &t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 } // namespace
@@ -133,7 +119,7 @@ int main(int argc, char *argv[])
     std::atomic<int> next{0};
     std::atomic<int> bareOk{0};
     QElapsedTimer clock;
-    double cpu = childrenCpuMs();
+    double cpu = Bench::childrenCpuMs();
     clock.start();
     {
         std::vector<std::thread> workers;
@@ -151,7 +137,7 @@ int main(int argc, char *argv[])
             worker.join();
     }
     const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const double bareCpuMs = childrenCpuMs() - cpu;
+    const double bareCpuMs = Bench::childrenCpuMs() - cpu;
 
     QStringList arguments{QStringLiteral("-j"),
                           QStringLiteral("0"),
@@ -163,12 +149,12 @@ int main(int argc, char *argv[])
                           list.fileName()};
     if (standIn)
         arguments << QStringLiteral("--ffmpeg") << program;
-    cpu = childrenCpuMs();
+    cpu = Bench::childrenCpuMs();
     clock.restart();
     const bool cliOk = Bench::runToEnd(QStringLiteral(ZORVI_CONVERT_PROGRAM), arguments);
     const double cliMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     // zorvi-convert waits for its transcoders, so their time is inside its children's time.
-    const double cliCpuMs = childrenCpuMs() - cpu;
+    const double cliCpuMs = Bench::childrenCpuMs() - cpu;
     const auto converted = QDir(dir.filePath(QStringLiteral("cli"))).entryList(QDir::Files).size();
 
     std::printf("zorvi-convert per-file cost: %d tiny WAV files to MP3, -j 0 (%d at once), %s\n",
