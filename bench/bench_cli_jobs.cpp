@@ -10,13 +10,6 @@
 #include <QThread>
 #include <cstdio>
 
-namespace {
-
-// CPU time of the child processes waited for so far (zorvi-convert's include its transcoders):
-// unlike the wall clock, other users' load barely moves it.
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

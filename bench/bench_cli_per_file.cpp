@@ -1,6 +1,6 @@
 // zorvi-convert's own cost per file: many tiny WAV files converted with -j 0 (one per core),
-// against the same processes (the probe, then the conversion of each file) started bare, as
-// many at once. The difference per file is what zorvi-convert adds beyond starting processes.
+// against the same conversion processes started bare, as many at once. The difference per
+// file is what zorvi-convert adds beyond starting processes.
 //
 // --stand-in uses the instant scripted transcoder instead of the real ffmpeg, which leaves the
 // process starts and zorvi-convert's own work with less noise around them.
@@ -91,9 +91,9 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (standIn) {
-            writeScript(inputs.last() + QStringLiteral(".probe"),
-                        "write   Duration: 00:00:00.10, bitrate: 128 kb/s\\n\nexit 1\n");
+            // A conversion reports its input's duration before its progress, as ffmpeg does.
             writeScript(inputs.last() + QStringLiteral(".convert"),
+                        "write   Duration: 00:00:00.10, bitrate: 128 kb/s\\n\n"
                         "write size=   1kB time=00:00:00.10 bitrate= 1.0kbits/s speed=1x    "
                         "\\n\noutput 64\nexit 0\n");
         }
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     list.write(inputs.join(QLatin1Char('\n')).toLocal8Bit() + '\n');
     list.close();
 
-    // The bare side: the same two processes per file, `cores` files at a time.
+    // The bare side: the same conversion per file, `cores` files at a time.
     ConverterDatabase database;
     const QString mp3 = ConverterDatabase::formatTitles().at(8);
     const QString bareFolder = dir.filePath(QStringLiteral("bare"));
@@ -125,12 +125,8 @@ int main(int argc, char *argv[])
         std::vector<std::thread> workers;
         for (int w = 0; w < cores; ++w) {
             workers.emplace_back([&] {
-                for (int i = next++; i < count; i = next++) {
-                    Bench::runToEnd(
-                            program,
-                            Transcoder::translateForLaunch({QStringLiteral("-i"), inputs.at(i)}));
+                for (int i = next++; i < count; i = next++)
                     bareOk += Bench::runToEnd(program, conversions.at(i)) ? 1 : 0;
-                }
             });
         }
         for (std::thread &worker : workers)

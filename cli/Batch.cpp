@@ -3,7 +3,6 @@
 #include "ArgumentList.h"
 #include "ConverterDatabase.h"
 #include "StartFailure.h"
-#include "TranscoderOutput.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -48,14 +47,17 @@ Batch::Batch(const ConvertRequest &request,
         showProgress();
     });
 
+    connect(&m_pool, &ConversionPool::durationLearned, this, [this](int ticket, double seconds) {
+        const int index = m_itemOfTicket.value(ticket, -1);
+        if (index >= 0)
+            m_items[index].seconds = seconds;
+    });
+
     m_grace.setSingleShot(true);
     m_grace.setInterval(GraceMs);
     connect(&m_grace, &QTimer::timeout, this, [this] {
-        // Whatever has not ended by now is killed; the destructors remove the partial files.
-        const auto probes = m_probes.keys();
-        for (FileProbe *probe : probes)
-            delete probe;
-        m_probes.clear();
+        // Whatever has not ended by now is killed with the pool; the conversions' destructors
+        // remove the partial files.
         m_done = true;
         m_tally.stopped = m_tally.files - m_tally.finished - m_tally.unsupported - m_tally.skipped;
         m_reporter.summary(m_tally, static_cast<double>(m_clock.elapsed()) / 1000.0, Interrupted);
@@ -85,16 +87,13 @@ void Batch::interrupt()
     }
     m_interrupted = true;
     // Every file gets its line: those never begun are stopped too.
-    while (m_nextProbe < m_items.size()) {
-        Item &item = m_items[m_nextProbe++];
+    while (m_nextItem < m_items.size()) {
+        Item &item = m_items[m_nextItem++];
         m_reporter.failed(item.given, QStringLiteral("stopped"), QStringLiteral("not started"));
         ++m_tally.stopped;
         item.ended = true;
         ++m_ended;
     }
-    const auto probes = m_probes.keys();
-    for (FileProbe *probe : probes)
-        probe->stop();
     m_pool.stop();
     m_grace.start();
     finishIfDone();
@@ -104,8 +103,8 @@ void Batch::fill()
 {
     if (m_noTranscoder && !m_interrupted) {
         // No later file can fare better: each is said once, none is tried.
-        while (m_nextProbe < m_items.size()) {
-            Item &item = m_items[m_nextProbe++];
+        while (m_nextItem < m_items.size()) {
+            Item &item = m_items[m_nextItem++];
             m_reporter.failed(item.given,
                               QStringLiteral("skipped"),
                               QStringLiteral("not converted: the transcoder does not run"));
@@ -115,56 +114,22 @@ void Batch::fill()
         }
         return;
     }
-    while (!m_interrupted && m_nextProbe < m_items.size()) {
-        const qsizetype busy = m_probes.size() + m_pool.runningCount() + m_pool.queuedCount();
-        // Besides the N places, one probe may look ahead, so the next file is known by the time
-        // a place comes free: a probe is short, and the conversions leave a core idle while
-        // they start and end.
-        const bool lookAhead = m_probes.isEmpty() && m_pool.queuedCount() == 0;
-        if (busy >= m_request.jobs && !lookAhead)
-            break;
-        startProbe(m_nextProbe++);
-    }
+    // The pool holds no more than it can run: a file's entry is made when its turn is near,
+    // so a list of any length costs no more than its paths.
+    while (!m_interrupted && m_nextItem < m_items.size()
+           && m_pool.runningCount() + m_pool.queuedCount() < m_pool.concurrency())
+        addToPool(m_nextItem++);
 }
 
-void Batch::startProbe(int index)
+void Batch::addToPool(int index)
 {
-    const Item &item = m_items.at(index);
-    auto *probe = new FileProbe(this);
-    m_probes.insert(probe, index);
-    connect(probe, &FileProbe::ended, this, [this, probe, index](const FileProbe::Result &result) {
-        probeEnded(probe, index, result);
-    });
-    probe->start(m_request.transcoder, QFileInfo(item.given).absoluteFilePath());
-}
-
-void Batch::probeEnded(FileProbe *probe, int index, const FileProbe::Result &result)
-{
-    m_probes.remove(probe);
-    probe->deleteLater();
-    Item &item = m_items[index];
-
-    if (result.verdict == FileProbe::Verdict::Duration && !m_interrupted) {
-        MediumFile entry;
-        entry.fillTime(result.duration);
-        entry.fillName(QFileInfo(item.given).absoluteFilePath());
-        entry.setStatus(MediumFile::Ready);
-        entry.setTargetFormat(ArgumentList::getSuffix(m_request.controls.formatTitle));
-        item.seconds = TranscoderOutput::clockSeconds(result.duration).value_or(0.0);
-        m_itemOfTicket.insert(m_pool.add(entry), index);
-        fill();
-        return;
-    }
-    if (result.verdict == FileProbe::Verdict::Stopped || m_interrupted) {
-        m_reporter.failed(item.given, QStringLiteral("stopped"), QString());
-        ++m_tally.stopped;
-    } else {
-        if (result.verdict == FileProbe::Verdict::NotStarted)
-            m_noTranscoder = true;
-        m_reporter.failed(item.given, QStringLiteral("skipped"), result.reason);
-        ++m_tally.skipped;
-    }
-    itemEnded(index);
+    // No duration yet: the conversion reads it from its own report of the input, which is
+    // what a separate probe would read, without a second process per file.
+    MediumFile entry;
+    entry.fillName(QFileInfo(m_items.at(index).given).absoluteFilePath());
+    entry.setStatus(MediumFile::Ready);
+    entry.setTargetFormat(ArgumentList::getSuffix(m_request.controls.formatTitle));
+    m_itemOfTicket.insert(m_pool.add(entry), index);
 }
 
 void Batch::entryStarted(int ticket, const MediumFile &)
@@ -172,8 +137,6 @@ void Batch::entryStarted(int ticket, const MediumFile &)
     const int index = m_itemOfTicket.value(ticket, -1);
     if (index >= 0)
         m_reporter.started(m_items.at(index).given);
-    // A place was taken from the waiting line: the look-ahead probe may run again.
-    fill();
 }
 
 void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
@@ -188,15 +151,22 @@ void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
                           QStringLiteral("stopped"),
                           result.started ? QString() : QStringLiteral("not started"));
         ++m_tally.stopped;
+    } else if (!result.inputProblem.isEmpty()) {
+        // What a probe would have found: no duration, unreadable, no answer.
+        m_reporter.failed(item.given, QStringLiteral("skipped"), result.inputProblem);
+        ++m_tally.skipped;
+    } else if (result.transcoderUnusable) {
+        // No fault of the file, and no later file can fare better with this transcoder.
+        m_noTranscoder = true;
+        const QString reason
+                = result.started ? result.alertDetail
+                                 : StartFailure::describe(m_request.transcoder, result.errorString);
+        m_reporter.failed(item.given, QStringLiteral("skipped"), reason);
+        ++m_tally.skipped;
     } else {
         QString reason = result.alertDetail.isEmpty() ? result.reason : result.alertDetail;
-        if (!result.started)
-            reason = StartFailure::describe(m_request.transcoder, result.errorString);
         if (reason.isEmpty())
             reason = QStringLiteral("ffmpeg could not convert it");
-        // No later file can fare better with this transcoder.
-        if (result.transcoderUnusable)
-            m_noTranscoder = true;
         m_reporter.failed(item.given, QStringLiteral("unsupported"), reason);
         ++m_tally.unsupported;
     }
@@ -216,7 +186,7 @@ void Batch::itemEnded(int index)
 
 void Batch::showProgress()
 {
-    // Files not probed yet weigh as much as the average of those that were.
+    // Files whose duration is not known yet weigh as much as the average of those known.
     double known = 0;
     int knownCount = 0;
     for (const Item &item : std::as_const(m_items)) {
@@ -242,7 +212,7 @@ void Batch::showProgress()
 
 void Batch::finishIfDone()
 {
-    if (m_done || !m_probes.isEmpty() || !m_pool.isIdle())
+    if (m_done || !m_pool.isIdle())
         return;
     if (!m_interrupted && m_ended < m_items.size())
         return;

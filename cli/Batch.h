@@ -2,7 +2,6 @@
 
 #include "CommandLine.h"
 #include "ConversionPool.h"
-#include "FileProbe.h"
 #include "Reporter.h"
 
 #include <QElapsedTimer>
@@ -13,8 +12,9 @@
 
 class ConverterDatabase;
 
-// One zorvi-convert run over its files: each file is probed, then converted by the pool,
-// never more transcoder processes at once than the request's jobs. The first signal ends every
+// One zorvi-convert run over its files, converted by the pool, never more transcoder processes
+// at once than the request's jobs. Each file is one process: its duration comes from the
+// conversion's own report of the input. The first signal ends every
 // process (their temporary files are removed) and the batch ends with 130.
 class Batch : public QObject
 {
@@ -40,14 +40,13 @@ private:
     struct Item
     {
         QString given;        // the path as the user wrote it
-        double seconds = -1;  // the duration, once probed
+        double seconds = -1;  // the duration, once the conversion has read it
         double converted = 0; // seconds of it converted so far
         bool ended = false;
     };
 
     void fill();
-    void startProbe(int index);
-    void probeEnded(FileProbe *probe, int index, const FileProbe::Result &result);
+    void addToPool(int index);
     void entryStarted(int ticket, const MediumFile &entry);
     void entryEnded(int ticket, const EntryConversion::Result &result);
     void itemEnded(int index);
@@ -59,9 +58,8 @@ private:
     Reporter &m_reporter;
     ConversionPool m_pool;
     QVector<Item> m_items;
-    QHash<FileProbe *, int> m_probes;
     QHash<int, int> m_itemOfTicket;
-    int m_nextProbe = 0;
+    int m_nextItem = 0;
     int m_ended = 0;
     bool m_interrupted = false;
     bool m_noTranscoder = false;

@@ -72,6 +72,9 @@ void ConversionPool::startEntry(const Queued &queued)
     connect(conversion, &EntryConversion::progressChanged, this, [this, ticket](double percent) {
         emit progressChanged(ticket, percent);
     });
+    connect(conversion, &EntryConversion::durationLearned, this, [this, ticket](double seconds) {
+        emit durationLearned(ticket, seconds);
+    });
     connect(conversion,
             &EntryConversion::ended,
             this,

@@ -50,6 +50,8 @@ public:
 signals:
     void entryStarted(int ticket, const MediumFile &entry);
     void progressChanged(int ticket, double percent);
+    // An entry queued without a duration learned it from its run.
+    void durationLearned(int ticket, double seconds);
     void entryEnded(int ticket, const EntryConversion::Result &result);
     // Nothing is queued or running any more.
     void idle();

@@ -4,6 +4,7 @@
 #include "OutputClaims.h"
 #include "OutputFolder.h"
 #include "PathRules.h"
+#include "ProbeQueue.h"
 #include "StartFailure.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
@@ -23,9 +24,18 @@ EntryConversion::EntryConversion(const QString &program,
     , m_duration(entry.duration())
     , m_claims(claims)
     , m_run(new TranscoderRun(this))
+    , m_learnsDuration(entry.duration().isEmpty())
 {
     connect(m_run, &TranscoderRun::chunk, this, &EntryConversion::readChunk);
     connect(m_run, &TranscoderRun::finished, this, &EntryConversion::runEnded);
+    // A FIFO or a stalled mount never answers; the probe pass gives up on those after its
+    // time limit, and so does a run that stands in for the probe.
+    m_inputDeadline.setSingleShot(true);
+    m_inputDeadline.setInterval(ProbeQueue::DefaultTimeLimit);
+    connect(&m_inputDeadline, &QTimer::timeout, this, [this] {
+        endForInput(QStringLiteral("no answer from ffmpeg within %1 s")
+                            .arg(ProbeQueue::DefaultTimeLimit.count() / 1000));
+    });
 }
 
 EntryConversion::~EntryConversion()
@@ -68,6 +78,8 @@ void EntryConversion::start()
     m_errors.setPaths(stored.value(stored.indexOf(QStringLiteral("-i")) + 1), m_partialPath);
 
     m_started = true;
+    if (m_learnsDuration)
+        m_inputDeadline.start();
     m_run->start(m_program, arguments);
 }
 
@@ -137,6 +149,8 @@ void EntryConversion::readChunk(const QByteArray &bytes)
         m_emptyOutputReported = true;
     if (m_tail.size() > TailLength)
         m_tail.remove(0, m_tail.size() - TailLength);
+    if (m_learnsDuration && !m_durationRead && m_inputProblem.isEmpty())
+        learnDuration();
     // The verdict reads whole figures only, from the output so far: a chunk may end inside
     // "time=00:00:0" (or inside "time="), which the chunk's own reading takes as 0 or misses.
     if (const auto seconds = furthestCompleteTime(m_tail, text.size()))
@@ -148,12 +162,58 @@ void EntryConversion::readChunk(const QByteArray &bytes)
     emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
 }
 
+void EntryConversion::learnDuration()
+{
+    // The input's section comes before anything is encoded, and "Duration:" is its first such
+    // word: the output's section has none.
+    const auto duration = TranscoderOutput::readDuration(m_tail);
+    if (!duration)
+        return;
+    m_inputDeadline.stop();
+    m_durationRead = true;
+    if (*duration == QLatin1String("N/A")) {
+        endForInput(QStringLiteral("no duration information"));
+        return;
+    }
+    MediumFile timed;
+    timed.fillTime(*duration);
+    m_duration = timed.duration();
+    m_timeValue = timed.timeValue();
+    emit durationLearned(TranscoderOutput::clockSeconds(m_duration).value_or(0.0));
+}
+
+void EntryConversion::endForInput(const QString &problem)
+{
+    if (m_decided || !m_inputProblem.isEmpty())
+        return;
+    m_inputDeadline.stop();
+    m_inputProblem = problem;
+    if (m_run)
+        m_run->stop();
+}
+
+QString EntryConversion::inputComplaint() const
+{
+    // The words a failed file gets, else the last line that is an error at all.
+    QString words = m_errors.reason();
+    if (words.isEmpty() && !m_errors.lines().isEmpty())
+        words = m_errors.lines().constLast().trimmed();
+    // ffmpeg names the file before its complaint; whoever shows the reason names it already.
+    const QString input
+            = m_storedArguments.value(m_storedArguments.indexOf(QStringLiteral("-i")) + 1);
+    const QString prefix = input + QStringLiteral(": ");
+    if (!input.isEmpty() && words.startsWith(prefix))
+        words = words.mid(prefix.size());
+    return words.isEmpty() ? QStringLiteral("unreadable") : words;
+}
+
 void EntryConversion::runEnded(const TranscoderRun::Outcome &outcome)
 {
     if (m_decided)
         return;
     // Decided here, files placed or removed at once; the news travels through the event loop.
     m_decided = true;
+    m_inputDeadline.stop();
     m_errors.finish();
     const Result result = judge(outcome);
     QMetaObject::invokeMethod(
@@ -174,6 +234,14 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
         result.reason = outcome.errorString;
         return result;
     }
+    // Ended by this object for what its input is: no fault of the transcoder, no user's stop.
+    if (!m_inputProblem.isEmpty()) {
+        removePartial();
+        result.status = MediumFile::Unsupported;
+        result.inputProblem = m_inputProblem;
+        result.reason = m_inputProblem;
+        return result;
+    }
     const bool stopped = m_stopRequested || outcome.stopRequested;
     if (!stopped
         && StartFailure::cannotRun(outcome.started, outcome.crashed, outcome.exitCode, m_tail)) {
@@ -182,6 +250,14 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
         result.transcoderUnusable = true;
         result.alertDetail = StartFailure::describeCannotRun(m_program, m_tail);
         result.reason = result.alertDetail;
+        return result;
+    }
+    // The run ended before it told the input's duration: the transcoder could not read it.
+    if (!stopped && m_learnsDuration && !m_durationRead) {
+        removePartial();
+        result.status = MediumFile::Unsupported;
+        result.inputProblem = inputComplaint();
+        result.reason = result.inputProblem;
         return result;
     }
     // ffmpeg may print progress and still fail, or exit 0 after being asked to stop, or exit

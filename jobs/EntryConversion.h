@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 class MediumFile;
 class OutputClaims;
@@ -17,6 +18,12 @@ class OutputClaims;
 //
 // The end is decided inside the process's own signal and reported from a queued call, so a
 // receiver of ended() may wait for the user (a modal alert) without re-entering the process.
+//
+// An entry that comes without a duration (not probed first) takes it from the run's own
+// report of its input, which is the same "Duration:" line a probe reads: one process per file
+// instead of two. The probe's verdicts hold: an input without a duration, one the transcoder
+// cannot read, or one it does not answer for within the probe's time limit ends the run and
+// the entry is reported with inputProblem set, the file skipped.
 class EntryConversion : public QObject
 {
     Q_OBJECT
@@ -39,6 +46,9 @@ public:
         QString reason;  // why it failed, in plain words (empty when not known)
         QString log;     // the last of what the transcoder said
         QString warning; // a finished output that may not be what the user expects
+        // For an entry that came without a duration: why its input could not be converted
+        // at all (no duration, unreadable, no answer), in the probe's words; empty otherwise.
+        QString inputProblem;
     };
 
     // storedArguments is the stored form ("-i", input, ..., "-y", output); the output named
@@ -60,10 +70,15 @@ public:
 
 signals:
     void progressChanged(double percent); // 0 to 100
+    // The run reported the input's duration, for an entry that came without one.
+    void durationLearned(double seconds);
     void ended(const EntryConversion::Result &result);
 
 private:
     void readChunk(const QByteArray &bytes);
+    void learnDuration();
+    void endForInput(const QString &problem);
+    QString inputComplaint() const;
     void endWithoutRun(const QString &problem);
     void runEnded(const TranscoderRun::Outcome &outcome);
     Result judge(const TranscoderRun::Outcome &outcome);
@@ -88,4 +103,8 @@ private:
     bool m_stopRequested = false;
     bool m_started = false;
     bool m_decided = false;
+    bool m_learnsDuration = false;
+    bool m_durationRead = false;
+    QTimer m_inputDeadline;
+    QString m_inputProblem;
 };

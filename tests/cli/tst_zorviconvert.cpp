@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -135,6 +136,7 @@ private slots:
     void mixedList();
     void refusedAnywayWithForce();
     void withoutDurationIsSkipped();
+    void inputThatNeverAnswersIsSkipped();
     void twoAtATimeGiveDistinctOutputs();
     void signalEndsEverything_data();
     void signalEndsEverything();
@@ -346,12 +348,18 @@ void tst_ZorviConvert::mixedList()
     QCOMPARE(failed.first().value(QStringLiteral("status")).toString(), QStringLiteral("skipped"));
     QCOMPARE(failed.first().value(QStringLiteral("reason")).toString(),
              QStringLiteral("Invalid data found when processing input"));
+    // The percentages come from each file's duration, which its conversion read itself.
     const auto progress = eventsOf(all, QStringLiteral("progress"));
     QVERIFY(!progress.isEmpty());
+    QHash<QString, int> furthest;
     for (const QJsonObject &event : progress) {
         const int percent = event.value(QStringLiteral("percent")).toInt(-1);
         QVERIFY(percent >= 0 && percent <= 100);
+        int &most = furthest[event.value(QStringLiteral("file")).toString()];
+        most = qMax(most, percent);
     }
+    QVERIFY2(furthest.value(QStringLiteral("good.avi")) >= 90, qPrintable(run.out));
+    QVERIFY2(furthest.value(QStringLiteral("good2.mkv")) >= 90, qPrintable(run.out));
     const auto summary = eventsOf(all, QStringLiteral("summary"));
     QCOMPARE(summary.size(), 1);
     QCOMPARE(all.last(), summary.first());
@@ -400,6 +408,31 @@ void tst_ZorviConvert::withoutDurationIsSkipped()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringLiteral("skipped  raw.h264: no duration information\n"));
     QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))), QStringList());
+}
+
+void tst_ZorviConvert::inputThatNeverAnswersIsSkipped()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    // A FIFO nobody writes to: ffmpeg waits in open() for ever. The file is given up after the
+    // probe's time limit, and the file beside it converts meanwhile.
+    const QDir dir(m_dir->path());
+    QVERIFY(TestSupport::makeClip(dir.filePath(QStringLiteral("good.avi")), 1.0));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.avi"))).constData(), 0600)
+            == 0);
+    const Run run = runConvert({QStringLiteral("-j"),
+                                QStringLiteral("2"),
+                                QStringLiteral("-o"),
+                                QStringLiteral("out"),
+                                QStringLiteral("pipe.avi"),
+                                QStringLiteral("good.avi")},
+                               dir.path());
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().startsWith(QLatin1String("finished  good.avi -> ")),
+             qPrintable(run.out));
+    QCOMPARE(lines.last(), QStringLiteral("skipped  pipe.avi: no answer from ffmpeg within 10 s"));
+    QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))).size(), 1);
 }
 
 void tst_ZorviConvert::twoAtATimeGiveDistinctOutputs()
