@@ -1,9 +1,9 @@
 // The converter window end to end: Add probes the chosen files, Run converts the list,
 // Stop ends it; with the scripted stand-in for ffmpeg, and once with the real one.
 
-#include "ChildProcesses.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include "ArgumentList.h"
 #include "ConversionQueue.h"
@@ -79,7 +79,7 @@ private:
     template<class T>
     T *child(const char *name) const
     {
-        return m_ctrl->window()->findChild<T *>(QLatin1String(name));
+        return m_window.ctrl->window()->findChild<T *>(QLatin1String(name));
     }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     QString enabledButtons() const;
@@ -87,35 +87,21 @@ private:
                   const QStringList &probe = probeReports(QStringLiteral("00:00:10.00")),
                   const QStringList &convert = convertsFine()) const;
     void addThroughTheWindow(const QStringList &paths);
-    void waitForPassEnd(int timeoutMs = 15000);
-    QStringList statuses() const;
     QStringList outputs() const;
     void pickFormat(const QString &title);
     void selectRow(int row);
 
-    std::unique_ptr<IsolatedHome> m_home;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<zul_winctrl> m_ctrl;
+    WindowFixture<ScriptedDialogs> m_window;
 };
 
 void tst_winctrl_convert::init()
 {
-    m_home = std::make_unique<IsolatedHome>();
-    QVERIFY(QDir(m_home->home()).mkdir(QStringLiteral("in")));
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_ctrl = std::make_unique<zul_winctrl>();
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
-    m_ctrl->showWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ctrl->window()));
+    m_window.open(TestSupport::fakeTranscoder());
 }
 
 void tst_winctrl_convert::cleanup()
 {
-    m_ctrl.reset();
-    m_dialogs.reset();
-    m_home.reset();
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-    QTRY_COMPARE(childProcesses(), QList<qint64>());
+    m_window.close();
 }
 
 QString tst_winctrl_convert::enabledButtons() const
@@ -130,7 +116,7 @@ QString tst_winctrl_convert::input(const QString &name,
                                    const QStringList &probe,
                                    const QStringList &convert) const
 {
-    const QString path = m_home->home() + QStringLiteral("/in/") + name;
+    const QString path = m_window.inputPath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot make an input file");
@@ -141,29 +127,15 @@ QString tst_winctrl_convert::input(const QString &name,
 
 void tst_winctrl_convert::addThroughTheWindow(const QStringList &paths)
 {
-    m_dialogs->files = {paths};
+    m_window.dialogs->files = {paths};
     QTest::mouseClick(button("btn_add"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
-}
-
-void tst_winctrl_convert::waitForPassEnd(int timeoutMs)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), timeoutMs);
-    QVERIFY(!m_ctrl->conversionQueue()->isRunning());
-}
-
-QStringList tst_winctrl_convert::statuses() const
-{
-    QStringList words;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
-        words.append(entry.status());
-    return words;
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->probeQueue()->isActive(), 15000);
 }
 
 // The files in the output folder, sorted.
 QStringList tst_winctrl_convert::outputs() const
 {
-    return QDir(m_home->home() + QStringLiteral("/MyVideo"))
+    return QDir(m_window.home->home() + QStringLiteral("/MyVideo"))
             .entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -198,16 +170,16 @@ void tst_winctrl_convert::addListsProbedFilesInOrder()
                             {QStringLiteral("write garbage\\n"), QStringLiteral("exit 1")});
     addThroughTheWindow({a, b, c, d});
 
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 2);
-    QCOMPARE(m_ctrl->datasource()->at(0).fullPath(), a);
-    QCOMPARE(m_ctrl->datasource()->at(1).fullPath(), c);
-    QCOMPARE(m_ctrl->datasource()->at(1).duration(), QStringLiteral("00:01:02.50"));
-    QCOMPARE(m_ctrl->datasource()->at(1).timeValue(), 62);
-    for (const MediumFile &entry : m_ctrl->datasource()->entries()) {
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 2);
+    QCOMPARE(m_window.ctrl->datasource()->at(0).fullPath(), a);
+    QCOMPARE(m_window.ctrl->datasource()->at(1).fullPath(), c);
+    QCOMPARE(m_window.ctrl->datasource()->at(1).duration(), QStringLiteral("00:01:02.50"));
+    QCOMPARE(m_window.ctrl->datasource()->at(1).timeValue(), 62);
+    for (const MediumFile &entry : m_window.ctrl->datasource()->entries()) {
         QCOMPARE(entry.status(), QStringLiteral("ready"));
         QCOMPARE(entry.targetFormat(), QStringLiteral("mp3"));
     }
-    QCOMPARE(m_dialogs->alerts,
+    QCOMPARE(m_window.dialogs->alerts,
              (QList<QPair<QString, QString>>{
                      {QStringLiteral("NOTE!"),
                       QStringLiteral("The file ") + b
@@ -224,10 +196,10 @@ void tst_winctrl_convert::addListsProbedFilesInOrder()
 void tst_winctrl_convert::addCancelledStartsNothing()
 {
     QTest::mouseClick(button("btn_add"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->fileRequests, 1);
-    QCOMPARE(m_ctrl->beRunning(), 0);
-    QVERIFY(!m_ctrl->probeQueue()->isActive());
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
+    QCOMPARE(m_window.dialogs->fileRequests, 1);
+    QCOMPARE(m_window.ctrl->beRunning(), 0);
+    QVERIFY(!m_window.ctrl->probeQueue()->isActive());
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 0);
     QCOMPARE(enabledButtons(), QStringLiteral("10000"));
 }
 
@@ -242,29 +214,29 @@ void tst_winctrl_convert::runConvertsEveryEntryAndReportsTheRejected()
                             probeReports(QStringLiteral("00:00:10.00")),
                             convertsFine(1500));
     addThroughTheWindow({a, b, c});
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 3);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 3);
 
     QTest::mouseClick(button("btn_run"), Qt::LeftButton);
-    QCOMPARE(m_ctrl->beRunning(), 1);
+    QCOMPARE(m_window.ctrl->beRunning(), 1);
     QCOMPARE(enabledButtons(), QStringLiteral("00001"));
-    QCOMPARE(m_ctrl->datasource()->at(0).status(), QStringLiteral("converting"));
+    QCOMPARE(m_window.ctrl->datasource()->at(0).status(), QStringLiteral("converting"));
     // Selecting during the pass leaves Remove off.
     selectRow(1);
     QCOMPARE(enabledButtons(), QStringLiteral("00001"));
     // The third entry pauses halfway: the bar shows it. (The first entry also passes 50 % on
     // its way, so the bar alone does not tell which entry is under way.)
     QTRY_COMPARE_WITH_TIMEOUT(
-            m_ctrl->datasource()->at(2).status(), QStringLiteral("converting"), 10000);
+            m_window.ctrl->datasource()->at(2).status(), QStringLiteral("converting"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(child<QProgressBar>("indicator")->value(), 50, 10000);
 
-    waitForPassEnd();
-    QCOMPARE(statuses(),
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(),
              QStringList({QStringLiteral("finished"),
                           QStringLiteral("unsupported"),
                           QStringLiteral("finished")}));
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().first, QStringLiteral("Note!"));
-    QVERIFY(m_dialogs->alerts.first().second.startsWith(
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().first, QStringLiteral("Note!"));
+    QVERIFY(m_window.dialogs->alerts.first().second.startsWith(
             QStringLiteral("The file ") + b + QStringLiteral(" can not be converted.")));
     QCOMPARE(child<QProgressBar>("indicator")->value(), 0);
     // Idle again; Remove follows the row selected during the pass.
@@ -279,7 +251,7 @@ void tst_winctrl_convert::runConvertsEveryEntryAndReportsTheRejected()
     QVERIFY(files.first().startsWith(QLatin1Char('a')));
     QVERIFY(files.last().startsWith(QLatin1Char('c')));
     // The conversion stored the format it used.
-    QCOMPARE(QSettings(m_home->preferencesFile(), QSettings::IniFormat)
+    QCOMPARE(QSettings(m_window.home->preferencesFile(), QSettings::IniFormat)
                      .value(QStringLiteral("setting"))
                      .toString(),
              QStringLiteral("MP4 - MPEG-4 Part 14(*.mp4)"));
@@ -298,25 +270,25 @@ void tst_winctrl_convert::stopAfterProgress()
     const QString c = input(QStringLiteral("c.avi"));
     addThroughTheWindow({a, b, c});
     selectRow(2);
-    m_ctrl->run();
+    m_window.ctrl->run();
     QTRY_COMPARE_WITH_TIMEOUT(
-            m_ctrl->datasource()->at(1).status(), QStringLiteral("converting"), 10000);
+            m_window.ctrl->datasource()->at(1).status(), QStringLiteral("converting"), 10000);
     QTRY_COMPARE(child<QProgressBar>("indicator")->value(), 50);
 
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(button("btn_stop"), Qt::LeftButton);
     QVERIFY(clock.elapsed() < 500); // Stop does not wait for the process
-    QCOMPARE(m_ctrl->forceStop(), 1);
+    QCOMPARE(m_window.ctrl->forceStop(), 1);
 
-    waitForPassEnd();
-    QCOMPARE(statuses(),
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(),
              QStringList({QStringLiteral("finished"),
                           QStringLiteral("stoped"),
                           QStringLiteral("ready")}));
-    QVERIFY(m_dialogs->alerts.isEmpty());
+    QVERIFY(m_window.dialogs->alerts.isEmpty());
     QCOMPARE(child<QProgressBar>("indicator")->value(), 0);
-    QCOMPARE(m_ctrl->forceStop(), 0);
+    QCOMPARE(m_window.ctrl->forceStop(), 0);
     QCOMPARE(enabledButtons(), QStringLiteral("11110"));
     // Only the finished entry left a file; the stopped one left nothing.
     QCOMPARE(outputs().size(), 1);
@@ -330,14 +302,14 @@ void tst_winctrl_convert::stopBeforeProgress()
                             probeReports(QStringLiteral("00:00:10.00")),
                             {QStringLiteral("term 255"), QStringLiteral("hang")});
     addThroughTheWindow({a});
-    m_ctrl->run();
+    m_window.ctrl->run();
     QTRY_COMPARE(TestSupport::recordedCalls(a).size(), 2);
-    m_ctrl->stop();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList{QStringLiteral("stoped")});
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().first, QStringLiteral("Note!"));
-    QVERIFY(m_dialogs->alerts.first().second.startsWith(
+    m_window.ctrl->stop();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList{QStringLiteral("stoped")});
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().first, QStringLiteral("Note!"));
+    QVERIFY(m_window.dialogs->alerts.first().second.startsWith(
             QStringLiteral("The file ") + a + QStringLiteral(" can not be converted.")));
     // No row selected: Remove stays off.
     QCOMPARE(enabledButtons(), QStringLiteral("10110"));
@@ -351,12 +323,12 @@ void tst_winctrl_convert::formatChangeDuringPassAppliesFromTheNextEntry()
                            probeReports(QStringLiteral("00:00:10.00")),
                            convertsFine(i == 2 ? 1500 : 0)));
     addThroughTheWindow(paths);
-    m_ctrl->run();
+    m_window.ctrl->run();
     QTRY_COMPARE_WITH_TIMEOUT(
-            m_ctrl->datasource()->at(2).status(), QStringLiteral("converting"), 10000);
+            m_window.ctrl->datasource()->at(2).status(), QStringLiteral("converting"), 10000);
     pickFormat(Mp3);
     QStringList targets;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
+    for (const MediumFile &entry : m_window.ctrl->datasource()->entries())
         targets.append(entry.targetFormat());
     QCOMPARE(targets,
              QStringList({QStringLiteral("mp4"),
@@ -365,8 +337,8 @@ void tst_winctrl_convert::formatChangeDuringPassAppliesFromTheNextEntry()
                           QStringLiteral("mp3"),
                           QStringLiteral("mp3")}));
 
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList(5, QStringLiteral("finished")));
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList(5, QStringLiteral("finished")));
     QStringList suffixes;
     for (const QString &file : outputs())
         suffixes.append(file.section(QLatin1Char('.'), -1));
@@ -379,7 +351,7 @@ void tst_winctrl_convert::formatChangeDuringPassAppliesFromTheNextEntry()
     // Entry 3 was started with the audio-only list.
     const QStringList call = TestSupport::recordedCalls(paths.at(3)).last();
     QVERIFY(!call.contains(QStringLiteral("-vcodec")));
-    QCOMPARE(QSettings(m_home->preferencesFile(), QSettings::IniFormat)
+    QCOMPARE(QSettings(m_window.home->preferencesFile(), QSettings::IniFormat)
                      .value(QStringLiteral("setting"))
                      .toString(),
              Mp3);
@@ -392,20 +364,20 @@ void tst_winctrl_convert::runTakesOverFromAProbePass()
     slowProbe.prepend(QStringLiteral("sleep 700"));
     const QString b = input(QStringLiteral("b.avi"), slowProbe);
     const QString c = input(QStringLiteral("c.avi"));
-    m_dialogs->files = {{a, b, c}};
-    m_ctrl->add();
-    QTRY_COMPARE(m_ctrl->numberOfRowsInTableView(), 1);
-    QVERIFY(m_ctrl->probeQueue()->isActive());
-    m_ctrl->run();
-    QVERIFY(!m_ctrl->probeQueue()->isActive());
+    m_window.dialogs->files = {{a, b, c}};
+    m_window.ctrl->add();
+    QTRY_COMPARE(m_window.ctrl->numberOfRowsInTableView(), 1);
+    QVERIFY(m_window.ctrl->probeQueue()->isActive());
+    m_window.ctrl->run();
+    QVERIFY(!m_window.ctrl->probeQueue()->isActive());
     // The files not probed yet wait for the conversion: none of them joins the pass.
-    QCOMPARE(m_ctrl->probeQueue()->waitingFiles(), QStringList({b, c}));
-    waitForPassEnd();
+    QCOMPARE(m_window.ctrl->probeQueue()->waitingFiles(), QStringList({b, c}));
+    m_window.waitForPassEnd();
     QCOMPARE(TestSupport::recordedCalls(c).size(), 0);
     // Then they are probed (the one cut short, again) and listed, ready for the next run.
-    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 3, 10000);
-    QTRY_VERIFY(!m_ctrl->probeQueue()->isActive());
-    QCOMPARE(statuses(),
+    QTRY_COMPARE_WITH_TIMEOUT(m_window.ctrl->numberOfRowsInTableView(), 3, 10000);
+    QTRY_VERIFY(!m_window.ctrl->probeQueue()->isActive());
+    QCOMPARE(m_window.statuses(),
              QStringList({QStringLiteral("finished"),
                           QStringLiteral("ready"),
                           QStringLiteral("ready")}));
@@ -421,14 +393,14 @@ void tst_winctrl_convert::secondRunConvertsAgainAndOverwritesNothing()
     const QString a = input(QStringLiteral("same.avi"));
     addThroughTheWindow({a});
     // The same file listed twice: both runs of a pass aim at one name in the same second.
-    m_ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    m_window.ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList(2, QStringLiteral("finished")));
     QCOMPARE(outputs().size(), 2);
-    m_ctrl->run();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList(2, QStringLiteral("finished")));
     const QStringList files = outputs();
     QCOMPARE(files.size(), 4);
     for (const QString &file : files)
@@ -438,24 +410,24 @@ void tst_winctrl_convert::secondRunConvertsAgainAndOverwritesNothing()
 
 void tst_winctrl_convert::missingTranscoder()
 {
-    const QString missing = m_home->home() + QStringLiteral("/no/ffmpeg");
-    m_ctrl->setExecPath(missing);
+    const QString missing = m_window.home->home() + QStringLiteral("/no/ffmpeg");
+    m_window.ctrl->setExecPath(missing);
     const QString a = input(QStringLiteral("a.avi"));
     const QString b = input(QStringLiteral("b.avi"));
     addThroughTheWindow({a, b});
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().first, QStringLiteral("NOTE!"));
-    QVERIFY2(m_dialogs->alerts.first().second.contains(missing),
-             qPrintable(m_dialogs->alerts.first().second));
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 0);
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().first, QStringLiteral("NOTE!"));
+    QVERIFY2(m_window.dialogs->alerts.first().second.contains(missing),
+             qPrintable(m_window.dialogs->alerts.first().second));
 
-    m_ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList{QStringLiteral("unsupported")});
-    QCOMPARE(m_dialogs->alerts.size(), 2);
-    QVERIFY(m_dialogs->alerts.last().second.startsWith(QStringLiteral("The file ") + a
-                                                       + QStringLiteral(" can not be converted.")));
+    m_window.ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList{QStringLiteral("unsupported")});
+    QCOMPARE(m_window.dialogs->alerts.size(), 2);
+    QVERIFY(m_window.dialogs->alerts.last().second.startsWith(
+            QStringLiteral("The file ") + a + QStringLiteral(" can not be converted.")));
     QCOMPARE(enabledButtons(), QStringLiteral("10110"));
     QVERIFY(outputs().isEmpty());
 }
@@ -468,10 +440,10 @@ void tst_winctrl_convert::destroyingTheWindowEndsTheTranscoder()
                              QStringLiteral("write time=00:00:01.00 \\r"),
                              QStringLiteral("hang")});
     addThroughTheWindow({a});
-    m_ctrl->run();
+    m_window.ctrl->run();
     QTRY_COMPARE(TestSupport::recordedCalls(a).size(), 2);
     QTRY_COMPARE(childProcesses().size(), 1);
-    m_ctrl.reset();
+    m_window.ctrl.reset();
     QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
     QVERIFY(outputs().isEmpty());
 }
@@ -481,10 +453,10 @@ void tst_winctrl_convert::destroyingTheWindowEndsTheTranscoder()
 void tst_winctrl_convert::realFfmpegFromAddToOutput()
 {
     ZORVI_REQUIRE_FFMPEG();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    const QString video = m_home->home() + QStringLiteral("/in/Vidéo d'été.avi");
-    const QString tone = m_home->home() + QStringLiteral("/in/tone.wav");
-    const QString fake = m_home->home() + QStringLiteral("/in/notes.avi");
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString video = m_window.home->home() + QStringLiteral("/in/Vidéo d'été.avi");
+    const QString tone = m_window.home->home() + QStringLiteral("/in/tone.wav");
+    const QString fake = m_window.home->home() + QStringLiteral("/in/notes.avi");
     QVERIFY(TestSupport::makeClip(video, 2.0, true));
     QVERIFY(TestSupport::makeClip(tone, 2.0, false));
     {
@@ -493,21 +465,21 @@ void tst_winctrl_convert::realFfmpegFromAddToOutput()
         text.write("not a video at all\n");
     }
     addThroughTheWindow({video, tone, fake});
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 2);
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 2);
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + fake + QStringLiteral(" destroyed!"));
 
-    m_ctrl->run();
-    waitForPassEnd(60000);
-    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd(60000);
+    QCOMPARE(m_window.statuses(), QStringList(2, QStringLiteral("finished")));
     pickFormat(Mp3);
-    m_ctrl->run();
-    waitForPassEnd(60000);
-    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
-    QCOMPARE(m_dialogs->alerts.size(), 1);
+    m_window.ctrl->run();
+    m_window.waitForPassEnd(60000);
+    QCOMPARE(m_window.statuses(), QStringList(2, QStringLiteral("finished")));
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
 
-    const QString folder = m_home->home() + QStringLiteral("/MyVideo/");
+    const QString folder = m_window.home->home() + QStringLiteral("/MyVideo/");
     const QStringList files = outputs();
     QCOMPARE(files.size(), 4);
     const QRegularExpression named(QStringLiteral(
@@ -534,14 +506,14 @@ void tst_winctrl_convert::realFfmpegFromAddToOutput()
 void tst_winctrl_convert::realFfmpegStopAndRepeatLeaveUsersFilesAlone()
 {
     ZORVI_REQUIRE_FFMPEG();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    const QString clip = m_home->home() + QStringLiteral("/in/clip.avi");
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString clip = m_window.home->home() + QStringLiteral("/in/clip.avi");
     QVERIFY(TestSupport::makeClip(clip, 1.0, true));
     addThroughTheWindow({clip});
-    m_ctrl->addDatasourceItem(clip, m_ctrl->datasource()->at(0).duration());
+    m_window.ctrl->addDatasourceItem(clip, m_window.ctrl->datasource()->at(0).duration());
 
     // A file of the user's under the name this second's first output would take.
-    const QString folder = m_home->home() + QStringLiteral("/MyVideo/");
+    const QString folder = m_window.home->home() + QStringLiteral("/MyVideo/");
     const QString stamp = ArgumentList::FormatDateTime();
     const QString users = folder + QStringLiteral("clip") + stamp + QStringLiteral(".mp4");
     {
@@ -559,14 +531,14 @@ void tst_winctrl_convert::realFfmpegStopAndRepeatLeaveUsersFilesAlone()
         }
         return contents;
     };
-    m_ctrl->run();
-    waitForPassEnd(60000);
-    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd(60000);
+    QCOMPARE(m_window.statuses(), QStringList(2, QStringLiteral("finished")));
     const auto afterFirst = snapshot();
     QCOMPARE(afterFirst.size(), 3);
-    m_ctrl->run();
-    waitForPassEnd(60000);
-    QCOMPARE(statuses(), QStringList(2, QStringLiteral("finished")));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd(60000);
+    QCOMPARE(m_window.statuses(), QStringList(2, QStringLiteral("finished")));
     const auto afterSecond = snapshot();
     QCOMPARE(afterSecond.size(), 5);
     for (auto it = afterFirst.cbegin(); it != afterFirst.cend(); ++it)
@@ -574,25 +546,25 @@ void tst_winctrl_convert::realFfmpegStopAndRepeatLeaveUsersFilesAlone()
     QCOMPARE(afterSecond.value(QFileInfo(users).fileName()), QByteArray("the user's own file"));
 
     // A long clip, stopped at its first progress figure.
-    const QString longClip = m_home->home() + QStringLiteral("/in/long.avi");
+    const QString longClip = m_window.home->home() + QStringLiteral("/in/long.avi");
     QVERIFY(TestSupport::makeClip(longClip, 60.0, true));
-    m_ctrl->clear();
+    m_window.ctrl->clear();
     addThroughTheWindow({longClip});
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 1);
     QMetaObject::Connection stopAtProgress
-            = connect(m_ctrl->conversionQueue(),
+            = connect(m_window.ctrl->conversionQueue(),
                       &ConversionQueue::progressChanged,
                       this,
                       [this](double percent) {
                           if (percent > 0)
                               QTest::mouseClick(button("btn_stop"), Qt::LeftButton);
                       });
-    m_ctrl->run();
-    waitForPassEnd(60000);
+    m_window.ctrl->run();
+    m_window.waitForPassEnd(60000);
     disconnect(stopAtProgress);
-    QCOMPARE(statuses(), QStringList{QStringLiteral("stoped")});
+    QCOMPARE(m_window.statuses(), QStringList{QStringLiteral("stoped")});
     QCOMPARE(snapshot().keys(), afterSecond.keys());
-    QCOMPARE(m_dialogs->alerts.size(), 0);
+    QCOMPARE(m_window.dialogs->alerts.size(), 0);
 }
 
 QTEST_MAIN(tst_winctrl_convert)

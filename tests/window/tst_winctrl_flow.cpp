@@ -2,9 +2,9 @@
 // by a timer while the real ffmpeg runs, stops that must end, probes that must not hang,
 // files chosen during a pass, and the custom size dialog during a conversion.
 
-#include "ChildProcesses.h"
 #include "ModalDialogs.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include "ConversionQueue.h"
 #include "ConverterDatabase.h"
@@ -71,25 +71,17 @@ private slots:
     void realEntryDueDuringTheSizeDialogWaitsForIt();
 
 private:
-    QString inputPath(const QString &name) const
-    {
-        return m_home->home() + QStringLiteral("/in/") + name;
-    }
     QString scripted(const QString &name,
                      const QStringList &probe,
                      const QStringList &convert = convertsFine) const;
-    QString outputFolder() const { return m_home->home() + QStringLiteral("/MyVideo/"); }
+    QString outputFolder() const { return m_window.home->home() + QStringLiteral("/MyVideo/"); }
     QStringList outputs() const
     {
         return QDir(outputFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    QStringList statuses() const;
-    void waitForPassEnd(int timeoutMs = 30000);
     void waitForProbes(int timeoutMs = 30000);
 
-    std::unique_ptr<IsolatedHome> m_home;
-    std::unique_ptr<ModalDialogs> m_dialogs;
-    std::unique_ptr<zul_winctrl> m_ctrl;
+    WindowFixture<ModalDialogs> m_window;
     // Made once with the real ffmpeg.
     QTemporaryDir m_media;
     QString m_clip, m_tone, m_raw, m_text;
@@ -122,28 +114,19 @@ void tst_winctrl_flow::initTestCase()
 
 void tst_winctrl_flow::init()
 {
-    m_home = std::make_unique<IsolatedHome>();
-    QVERIFY(QDir(m_home->home()).mkdir(QStringLiteral("in")));
-    m_dialogs = std::make_unique<ModalDialogs>();
-    m_ctrl = std::make_unique<zul_winctrl>();
-    m_ctrl->showWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ctrl->window()));
+    m_window.open();
 }
 
 void tst_winctrl_flow::cleanup()
 {
-    m_ctrl.reset();
-    m_dialogs.reset();
-    m_home.reset();
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
+    m_window.close();
 }
 
 QString tst_winctrl_flow::scripted(const QString &name,
                                    const QStringList &probe,
                                    const QStringList &convert) const
 {
-    const QString path = inputPath(name);
+    const QString path = m_window.inputPath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot make an input file");
@@ -152,22 +135,9 @@ QString tst_winctrl_flow::scripted(const QString &name,
     return path;
 }
 
-QStringList tst_winctrl_flow::statuses() const
-{
-    QStringList words;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
-        words.append(entry.status());
-    return words;
-}
-
-void tst_winctrl_flow::waitForPassEnd(int timeoutMs)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), timeoutMs);
-}
-
 void tst_winctrl_flow::waitForProbes(int timeoutMs)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), timeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->probeQueue()->isActive(), timeoutMs);
 }
 
 // A file without a duration between two good ones, its alert a real modal box: the good ones
@@ -176,17 +146,17 @@ void tst_winctrl_flow::realProbeWithModalAlerts()
 {
     ZORVI_REQUIRE_FFMPEG();
     for (int round = 0; round < 20; ++round) {
-        m_ctrl->clear();
-        m_dialogs->alerts.clear();
-        m_dialogs->files = {{m_clip, m_raw, m_tone}};
-        m_ctrl->add();
+        m_window.ctrl->clear();
+        m_window.dialogs->alerts.clear();
+        m_window.dialogs->files = {{m_clip, m_raw, m_tone}};
+        m_window.ctrl->add();
         waitForProbes();
         QStringList listed;
-        for (const MediumFile &entry : m_ctrl->datasource()->entries())
+        for (const MediumFile &entry : m_window.ctrl->datasource()->entries())
             listed.append(entry.fullPath());
         QVERIFY2(listed == QStringList({m_clip, m_tone}), qPrintable(listed.join(u',')));
-        QCOMPARE(m_dialogs->alerts.size(), 1);
-        QCOMPARE(m_dialogs->alerts.first().second,
+        QCOMPARE(m_window.dialogs->alerts.size(), 1);
+        QCOMPARE(m_window.dialogs->alerts.first().second,
                  QStringLiteral("The file ") + m_raw
                          + QStringLiteral(" has NO DURATION information!"));
     }
@@ -197,29 +167,30 @@ void tst_winctrl_flow::realProbeWithModalAlerts()
 void tst_winctrl_flow::realConversionWithModalAlerts()
 {
     ZORVI_REQUIRE_FFMPEG();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
     QStringList statusAtAlert;
-    m_dialogs->onAlert = [&](const QString &, const QString &) {
-        const int row = m_ctrl->conversionQueue()->currentRow();
-        statusAtAlert.append(QString::number(row) + u' ' + m_ctrl->datasource()->at(row).status());
+    m_window.dialogs->onAlert = [&](const QString &, const QString &) {
+        const int row = m_window.ctrl->conversionQueue()->currentRow();
+        statusAtAlert.append(QString::number(row) + u' '
+                             + m_window.ctrl->datasource()->at(row).status());
     };
     for (int round = 0; round < 20; ++round) {
-        m_ctrl->clear();
-        m_dialogs->alerts.clear();
+        m_window.ctrl->clear();
+        m_window.dialogs->alerts.clear();
         statusAtAlert.clear();
         const QStringList before = outputs();
         for (const QString &path : {m_clip, m_text, m_clip, m_text, m_clip})
-            m_ctrl->addDatasourceItem(path, QStringLiteral("00:00:00.60"));
-        m_ctrl->run();
-        waitForPassEnd();
-        QCOMPARE(statuses(),
+            m_window.ctrl->addDatasourceItem(path, QStringLiteral("00:00:00.60"));
+        m_window.ctrl->run();
+        m_window.waitForPassEnd();
+        QCOMPARE(m_window.statuses(),
                  QStringList({MediumFile::Finished,
                               MediumFile::Unsupported,
                               MediumFile::Finished,
                               MediumFile::Unsupported,
                               MediumFile::Finished}));
-        QCOMPARE(m_dialogs->alerts.size(), 2);
-        for (const auto &alert : std::as_const(m_dialogs->alerts))
+        QCOMPARE(m_window.dialogs->alerts.size(), 2);
+        for (const auto &alert : std::as_const(m_window.dialogs->alerts))
             QCOMPARE(alert.second,
                      QStringLiteral("The file ") + m_text
                              + QStringLiteral(" can not be converted."));
@@ -240,7 +211,7 @@ void tst_winctrl_flow::realConversionWithModalAlerts()
 
 void tst_winctrl_flow::stopEndsATranscoderThatIgnoresSigterm()
 {
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_window.ctrl->setExecPath(TestSupport::fakeTranscoder());
     const QString a
             = scripted(QStringLiteral("a.avi"),
                        probeReports(QStringLiteral("00:00:10.00")),
@@ -250,39 +221,39 @@ void tst_winctrl_flow::stopEndsATranscoderThatIgnoresSigterm()
                         QStringLiteral("hang")});
     const QString b
             = scripted(QStringLiteral("b.avi"), probeReports(QStringLiteral("00:00:10.00")));
-    m_ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
-    m_ctrl->addDatasourceItem(b, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
+    m_window.ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->addDatasourceItem(b, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
     QTRY_COMPARE_WITH_TIMEOUT(childProcesses().size(), 1, 10000);
     QTRY_VERIFY(QFileInfo::exists(outputFolder()) && !outputs().isEmpty());
-    m_ctrl->stop();
-    QCOMPARE(m_ctrl->forceStop(), 1);
+    m_window.ctrl->stop();
+    QCOMPARE(m_window.ctrl->forceStop(), 1);
     // SIGTERM changes nothing; the kill after the grace period does.
-    waitForPassEnd(10000);
-    QCOMPARE(statuses(), QStringList({MediumFile::Stopped, MediumFile::Ready}));
-    QCOMPARE(m_ctrl->forceStop(), 0);
-    QVERIFY(m_dialogs->alerts.isEmpty()); // it had shown progress
+    m_window.waitForPassEnd(10000);
+    QCOMPARE(m_window.statuses(), QStringList({MediumFile::Stopped, MediumFile::Ready}));
+    QCOMPARE(m_window.ctrl->forceStop(), 0);
+    QVERIFY(m_window.dialogs->alerts.isEmpty()); // it had shown progress
     QTRY_COMPARE(childProcesses(), QList<qint64>());
     QCOMPARE(outputs(), QStringList());
 }
 
 void tst_winctrl_flow::closingDuringAStubbornRunDoesNotWait()
 {
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_window.ctrl->setExecPath(TestSupport::fakeTranscoder());
     const QString a = scripted(QStringLiteral("a.avi"),
                                probeReports(QStringLiteral("00:00:10.00")),
                                {QStringLiteral("ignoreterm"),
                                 QStringLiteral("output 100"),
                                 QStringLiteral("write time=00:00:01.00 \\r"),
                                 QStringLiteral("hang")});
-    m_ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
+    m_window.ctrl->addDatasourceItem(a, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
     QTRY_COMPARE_WITH_TIMEOUT(childProcesses().size(), 1, 10000);
     QTRY_VERIFY(QFileInfo::exists(outputFolder()) && !outputs().isEmpty());
 
     QElapsedTimer clock;
     clock.start();
-    m_ctrl.reset();
+    m_window.ctrl.reset();
     const qint64 closing = clock.elapsed();
     QVERIFY2(closing < 50, qPrintable(QStringLiteral("closing took %1 ms").arg(closing)));
     // Ended once the grace period is over, and its partial file removed.
@@ -295,42 +266,42 @@ void tst_winctrl_flow::closingDuringAStubbornRunDoesNotWait()
 void tst_winctrl_flow::realFifoProbeIsEndedAfterTheTimeLimit()
 {
     ZORVI_REQUIRE_FFMPEG();
-    const QString fifo = inputPath(QStringLiteral("pipe.avi"));
+    const QString fifo = m_window.inputPath(QStringLiteral("pipe.avi"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Shorter than the default to keep the test quick, long enough for a busy machine.
-    m_ctrl->probeQueue()->setTimeLimit(4000ms);
-    m_dialogs->files = {{fifo, m_clip}};
-    m_ctrl->add();
+    m_window.ctrl->probeQueue()->setTimeLimit(4000ms);
+    m_window.dialogs->files = {{fifo, m_clip}};
+    m_window.ctrl->add();
     waitForProbes();
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + fifo + QStringLiteral(" destroyed!"));
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
-    QCOMPARE(m_ctrl->datasource()->at(0).fullPath(), m_clip);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 1);
+    QCOMPARE(m_window.ctrl->datasource()->at(0).fullPath(), m_clip);
 }
 
 void tst_winctrl_flow::realFifoConversionEndsOnStop()
 {
     ZORVI_REQUIRE_FFMPEG();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    const QString fifo = inputPath(QStringLiteral("pipe.avi"));
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString fifo = m_window.inputPath(QStringLiteral("pipe.avi"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    m_ctrl->addDatasourceItem(fifo, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
+    m_window.ctrl->addDatasourceItem(fifo, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
     QTRY_COMPARE_WITH_TIMEOUT(childProcesses().size(), 1, 10000);
     QTest::qWait(200);
-    m_ctrl->stop();
-    waitForPassEnd(10000);
-    QCOMPARE(statuses(), QStringList{MediumFile::Stopped});
+    m_window.ctrl->stop();
+    m_window.waitForPassEnd(10000);
+    QCOMPARE(m_window.statuses(), QStringList{MediumFile::Stopped});
     // Stopped before it could show any progress: the user hears that it could not be read.
-    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
     QTRY_COMPARE(childProcesses(), QList<qint64>());
     QCOMPARE(outputs(), QStringList());
 }
 
 void tst_winctrl_flow::addDuringAProbePassAppends()
 {
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_window.ctrl->setExecPath(TestSupport::fakeTranscoder());
     QStringList first;
     for (int i = 0; i < 33; ++i)
         first << scripted(QStringLiteral("a%1.avi").arg(i, 2, 10, QLatin1Char('0')),
@@ -339,41 +310,42 @@ void tst_winctrl_flow::addDuringAProbePassAppends()
     for (int i = 0; i < 3; ++i)
         second << scripted(QStringLiteral("b%1.avi").arg(i),
                            probeReports(QStringLiteral("00:00:10.00")));
-    m_dialogs->files = {first, second};
-    m_ctrl->add();
-    QTRY_VERIFY(m_ctrl->numberOfRowsInTableView() >= 2);
-    QVERIFY(m_ctrl->probeQueue()->isActive());
-    m_ctrl->add();
+    m_window.dialogs->files = {first, second};
+    m_window.ctrl->add();
+    QTRY_VERIFY(m_window.ctrl->numberOfRowsInTableView() >= 2);
+    QVERIFY(m_window.ctrl->probeQueue()->isActive());
+    m_window.ctrl->add();
     waitForProbes();
     QStringList listed;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
+    for (const MediumFile &entry : m_window.ctrl->datasource()->entries())
         listed.append(entry.fullPath());
     QCOMPARE(listed, first + second);
-    QVERIFY(m_dialogs->alerts.isEmpty());
+    QVERIFY(m_window.dialogs->alerts.isEmpty());
 }
 
 void tst_winctrl_flow::runDuringAProbePassResumesItAfterwards()
 {
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_window.ctrl->setExecPath(TestSupport::fakeTranscoder());
     QStringList chosen;
     for (int i = 0; i < 30; ++i)
         chosen << scripted(QStringLiteral("a%1.avi").arg(i, 2, 10, QLatin1Char('0')),
                            probeReports(QStringLiteral("00:00:10.00"), 60));
-    m_dialogs->files = {chosen};
-    m_ctrl->add();
-    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->numberOfRowsInTableView(), 3, 10000);
-    m_ctrl->run();
-    QVERIFY(m_ctrl->beRunning());
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList(3, MediumFile::Finished));
+    m_window.dialogs->files = {chosen};
+    m_window.ctrl->add();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window.ctrl->numberOfRowsInTableView(), 3, 10000);
+    m_window.ctrl->run();
+    QVERIFY(m_window.ctrl->beRunning());
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList(3, MediumFile::Finished));
     waitForProbes();
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 30);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 30);
     QStringList listed;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
+    for (const MediumFile &entry : m_window.ctrl->datasource()->entries())
         listed.append(entry.fullPath());
     QCOMPARE(listed, chosen);
-    QCOMPARE(statuses(), QStringList(3, MediumFile::Finished) + QStringList(27, MediumFile::Ready));
-    QVERIFY(m_dialogs->alerts.isEmpty());
+    QCOMPARE(m_window.statuses(),
+             QStringList(3, MediumFile::Finished) + QStringList(27, MediumFile::Ready));
+    QVERIFY(m_window.dialogs->alerts.isEmpty());
 }
 
 // The second entry's turn comes while the custom size dialog is open: it waits, and then
@@ -381,28 +353,29 @@ void tst_winctrl_flow::runDuringAProbePassResumesItAfterwards()
 void tst_winctrl_flow::realEntryDueDuringTheSizeDialogWaitsForIt()
 {
     ZORVI_REQUIRE_FFMPEG();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    m_ctrl->addDatasourceItem(m_clip, QStringLiteral("00:00:00.60"));
-    m_ctrl->addDatasourceItem(m_clip, QStringLiteral("00:00:00.60"));
-    m_ctrl->run();
-    QCOMPARE(m_ctrl->datasource()->at(0).status(), MediumFile::Converting);
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_window.ctrl->addDatasourceItem(m_clip, QStringLiteral("00:00:00.60"));
+    m_window.ctrl->addDatasourceItem(m_clip, QStringLiteral("00:00:00.60"));
+    m_window.ctrl->run();
+    QCOMPARE(m_window.ctrl->datasource()->at(0).status(), MediumFile::Converting);
 
-    auto *sizes = m_ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_size"));
+    auto *sizes = m_window.ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_size"));
     sizes->setCurrentIndex(sizes->findText(zul_winctrl::CustomSizeTitle));
     emit sizes->activated(sizes->currentIndex());
-    QTRY_VERIFY(m_ctrl->sizeWin()->isVisible());
+    QTRY_VERIFY(m_window.ctrl->sizeWin()->isVisible());
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_ctrl->datasource()->at(0).status(), MediumFile::Finished, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_window.ctrl->datasource()->at(0).status(), MediumFile::Finished, 20000);
     QTest::qWait(500);
-    QCOMPARE(m_ctrl->datasource()->at(1).status(), MediumFile::Ready);
+    QCOMPARE(m_window.ctrl->datasource()->at(1).status(), MediumFile::Ready);
     QCOMPARE(outputs().size(), 1);
 
-    m_ctrl->sizeWin()
+    m_window.ctrl->sizeWin()
             ->findChild<QLineEdit *>(QStringLiteral("txt_customeSize"))
             ->setText(QStringLiteral("176*144"));
-    m_ctrl->sizeWin()->findChild<QPushButton *>(QStringLiteral("btn_acceptSize"))->click();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList({MediumFile::Finished, MediumFile::Finished}));
+    m_window.ctrl->sizeWin()->findChild<QPushButton *>(QStringLiteral("btn_acceptSize"))->click();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList({MediumFile::Finished, MediumFile::Finished}));
     const QStringList made = outputs();
     QCOMPARE(made.size(), 2);
     QStringList widths;
@@ -415,7 +388,11 @@ void tst_winctrl_flow::realEntryDueDuringTheSizeDialogWaitsForIt()
     widths.sort();
     QCOMPARE(widths, QStringList({QStringLiteral("176"), QStringLiteral("320")}));
     // "Custom Size" never becomes a stored size.
-    QCOMPARE(m_ctrl->database().store().objectForKey(QStringLiteral("mp4")).toStringList().value(7),
+    QCOMPARE(m_window.ctrl->database()
+                     .store()
+                     .objectForKey(QStringLiteral("mp4"))
+                     .toStringList()
+                     .value(7),
              QStringLiteral("320*240"));
 }
 

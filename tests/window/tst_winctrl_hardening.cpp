@@ -2,9 +2,9 @@
 // take the outputs, a transcoder that cannot run. Every case ends with the inputs untouched,
 // nothing outside the output folder, no partial file and no process left.
 
-#include "ChildProcesses.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include "ConversionQueue.h"
 #include "FileListModel.h"
@@ -81,17 +81,13 @@ private slots:
 
 private:
     void setOutputFolder(const QString &folder);
-    void waitForPassEnd();
-    QStringList statuses() const;
     void checkInputsUntouched();
 
     QTemporaryDir m_media;
     QString m_clip, m_headersOnly, m_emptyAvi;
     QMap<QString, QByteArray> m_digests;     // the media made once
     QMap<QString, QByteArray> m_testDigests; // a test's own user files
-    std::unique_ptr<IsolatedHome> m_home;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<zul_winctrl> m_ctrl;
+    WindowFixture<ScriptedDialogs> m_window;
     QString m_mounted;
 };
 
@@ -130,35 +126,26 @@ void tst_winctrl_hardening::initTestCase()
 
 void tst_winctrl_hardening::init()
 {
-    m_home = std::make_unique<IsolatedHome>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_ctrl = std::make_unique<zul_winctrl>();
-    if (!TestSupport::realFfmpeg().isEmpty())
-        m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    m_ctrl->showWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ctrl->window()));
+    m_window.open(TestSupport::realFfmpeg());
 }
 
 void tst_winctrl_hardening::cleanup()
 {
-    m_ctrl.reset();
-    m_dialogs.reset();
+    m_window.closeWindow();
     if (!m_mounted.isEmpty()) {
         QProcess::execute(QStringLiteral("umount"), {m_mounted});
         m_mounted.clear();
     }
     checkInputsUntouched();
     // Nothing but the program's own preferences and outputs in the home folder.
-    for (const QString &file : filesUnder(m_home->home()))
+    for (const QString &file : filesUnder(m_window.home->home()))
         QVERIFY2(file.startsWith(QLatin1String(".config/"))
                          || file.startsWith(QLatin1String("MyVideo/"))
                          || file.startsWith(QLatin1String("out/"))
                          || file.startsWith(QLatin1String("bin/"))
                          || file.startsWith(QLatin1String("in/")),
                  qPrintable(file));
-    m_home.reset();
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
+    m_window.close();
 }
 
 void tst_winctrl_hardening::checkInputsUntouched()
@@ -172,20 +159,7 @@ void tst_winctrl_hardening::checkInputsUntouched()
 
 void tst_winctrl_hardening::setOutputFolder(const QString &folder)
 {
-    m_ctrl->window()->findChild<QLineEdit *>(QStringLiteral("txt_save"))->setText(folder);
-}
-
-void tst_winctrl_hardening::waitForPassEnd()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
-}
-
-QStringList tst_winctrl_hardening::statuses() const
-{
-    QStringList words;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
-        words.append(entry.status());
-    return words;
+    m_window.ctrl->window()->findChild<QLineEdit *>(QStringLiteral("txt_save"))->setText(folder);
 }
 
 void tst_winctrl_hardening::realInputWithoutMediaIsUnsupported_data()
@@ -204,42 +178,42 @@ void tst_winctrl_hardening::realInputWithoutMediaIsUnsupported()
     QFETCH(bool, replacedAfterAdd);
     QString input = m_headersOnly;
     if (replacedAfterAdd) {
-        QDir().mkpath(m_home->home() + QStringLiteral("/in"));
-        input = m_home->home() + QStringLiteral("/in/later.avi");
+        input = m_window.home->home() + QStringLiteral("/in/later.avi");
         QVERIFY(QFile::copy(m_clip, input));
     }
-    auto *formats = m_ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_setting"));
+    auto *formats
+            = m_window.ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_setting"));
     for (int i = 0; i < formats->count(); ++i) {
         if (formats->itemText(i).contains(QStringLiteral("(*.") + format + u')'))
             formats->setCurrentIndex(i);
     }
-    m_dialogs->files = {{input}};
-    m_ctrl->add();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    m_window.dialogs->files = {{input}};
+    m_window.ctrl->add();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->probeQueue()->isActive(), 15000);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 1);
     if (replacedAfterAdd) {
         QVERIFY(QFile::remove(input));
         QVERIFY(QFile::copy(m_emptyAvi, input));
     }
-    m_ctrl->run();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList{MediumFile::Unsupported});
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList{MediumFile::Unsupported});
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + input + QStringLiteral(" can not be converted."));
-    QCOMPARE(filesUnder(m_home->home() + QStringLiteral("/MyVideo")), QStringList());
+    QCOMPARE(filesUnder(m_window.home->home() + QStringLiteral("/MyVideo")), QStringList());
 }
 
 void tst_winctrl_hardening::missingOutputFolderIsCreated()
 {
     ZORVI_REQUIRE_FFMPEG();
-    const QString folder = m_home->home() + QStringLiteral("/out/deeper/");
+    const QString folder = m_window.home->home() + QStringLiteral("/out/deeper/");
     setOutputFolder(folder);
-    m_ctrl->addDatasourceItem(m_clip, QStringLiteral("00:00:01.00"));
-    m_ctrl->run();
-    waitForPassEnd();
-    QCOMPARE(statuses(), QStringList{MediumFile::Finished});
-    QVERIFY(m_dialogs->alerts.isEmpty());
+    m_window.ctrl->addDatasourceItem(m_clip, QStringLiteral("00:00:01.00"));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.statuses(), QStringList{MediumFile::Finished});
+    QVERIFY(m_window.dialogs->alerts.isEmpty());
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
@@ -260,10 +234,10 @@ void tst_winctrl_hardening::outputFolderThatCannotTakeOutputs()
 {
     QFETCH(QString, kind);
     QFETCH(QString, problem);
-    QString folder = m_home->home() + QStringLiteral("/out/");
+    QString folder = m_window.home->home() + QStringLiteral("/out/");
     QDir().mkpath(folder);
     if (kind == QLatin1String("file") || kind == QLatin1String("under a file")) {
-        folder = m_home->home() + QStringLiteral("/out/taken");
+        folder = m_window.home->home() + QStringLiteral("/out/taken");
         QFile file(folder);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("a user's file");
@@ -272,7 +246,7 @@ void tst_winctrl_hardening::outputFolderThatCannotTakeOutputs()
         if (kind == QLatin1String("under a file"))
             folder += QStringLiteral("/inside/");
     } else if (kind == QLatin1String("readonly")) {
-        folder = m_home->home() + QStringLiteral("/out/ro");
+        folder = m_window.home->home() + QStringLiteral("/out/ro");
         QVERIFY(QDir().mkpath(folder));
         if (::geteuid() == 0) {
             if (QProcess::execute(QStringLiteral("mount"),
@@ -292,19 +266,19 @@ void tst_winctrl_hardening::outputFolderThatCannotTakeOutputs()
         folder.clear();
     }
     setOutputFolder(folder);
-    const QString input = m_home->home() + QStringLiteral("/out/in.avi");
+    const QString input = m_window.home->home() + QStringLiteral("/out/in.avi");
     QFile(input).open(QIODevice::WriteOnly);
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
-    m_ctrl->addDatasourceItem(input, QStringLiteral("00:00:01.00"));
-    m_ctrl->run();
+    m_window.ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_window.ctrl->addDatasourceItem(input, QStringLiteral("00:00:01.00"));
+    m_window.ctrl->run();
     // Said once, naming the folder; no pass starts and the entry keeps its word.
-    QVERIFY(!m_ctrl->beRunning());
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    const QString message = m_dialogs->alerts.first().second;
+    QVERIFY(!m_window.ctrl->beRunning());
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    const QString message = m_window.dialogs->alerts.first().second;
     QVERIFY2(message.startsWith(QStringLiteral("The output folder ")) && message.endsWith(problem)
                      && message.contains(folder),
              qPrintable(message));
-    QCOMPARE(statuses(), QStringList{MediumFile::Ready});
+    QCOMPARE(m_window.statuses(), QStringList{MediumFile::Ready});
     QVERIFY(TestSupport::recordedCalls(input).isEmpty());
     if (!m_mounted.isEmpty())
         QCOMPARE(filesUnder(m_mounted), QStringList());
@@ -314,46 +288,45 @@ void tst_winctrl_hardening::outputFolderThatCannotTakeOutputs()
 // is "unsupported" with the folder named, not its file blamed.
 void tst_winctrl_hardening::outputFolderVanishingDuringAPass()
 {
-    const QString folder = m_home->home() + QStringLiteral("/out/");
+    const QString folder = m_window.home->home() + QStringLiteral("/out/");
     setOutputFolder(folder);
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
+    m_window.ctrl->setExecPath(TestSupport::fakeTranscoder());
     QStringList inputs;
-    QDir().mkpath(m_home->home() + QStringLiteral("/in"));
     for (const char *name : {"a.avi", "b.avi", "c.avi"}) {
-        const QString path = m_home->home() + QStringLiteral("/in/") + QLatin1String(name);
+        const QString path = m_window.inputPath(QLatin1String(name));
         QFile(path).open(QIODevice::WriteOnly);
         TestSupport::writeScript(path,
                                  QStringLiteral("convert"),
                                  {QStringLiteral("write time=00:00:00.50 \\r"),
                                   QStringLiteral("output 100"),
                                   QStringLiteral("exit 0")});
-        m_ctrl->addDatasourceItem(path, QStringLiteral("00:00:01.00"));
+        m_window.ctrl->addDatasourceItem(path, QStringLiteral("00:00:01.00"));
         inputs << path;
     }
-    m_dialogs->onAlert = [](const QString &, const QString &) {
+    m_window.dialogs->onAlert = [](const QString &, const QString &) {
     };
     // After the first entry the folder is removed (re-created by the second); after the
     // second a file takes its place.
-    connect(m_ctrl->conversionQueue(),
+    connect(m_window.ctrl->conversionQueue(),
             &ConversionQueue::entryEnded,
             this,
             [&](int row, const QString &) {
                 QDir(folder).removeRecursively();
                 if (row == 1) {
-                    QFile file(m_home->home() + QStringLiteral("/out"));
+                    QFile file(m_window.home->home() + QStringLiteral("/out"));
                     file.open(QIODevice::WriteOnly);
                 }
             });
-    m_ctrl->run();
-    waitForPassEnd();
-    QFile::remove(m_home->home() + QStringLiteral("/out"));
-    QCOMPARE(statuses(),
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QFile::remove(m_window.home->home() + QStringLiteral("/out"));
+    QCOMPARE(m_window.statuses(),
              QStringList({MediumFile::Finished, MediumFile::Finished, MediumFile::Unsupported}));
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + inputs.at(2)
-                     + QStringLiteral(" can not be converted. The output folder ") + m_home->home()
-                     + QStringLiteral("/out is a file, not a folder."));
+                     + QStringLiteral(" can not be converted. The output folder ")
+                     + m_window.home->home() + QStringLiteral("/out is a file, not a folder."));
 }
 
 void tst_winctrl_hardening::transcoderThatCannotRun_data()
@@ -375,37 +348,37 @@ void tst_winctrl_hardening::transcoderThatCannotRun()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, lastWords);
-    QDir().mkpath(m_home->home() + QStringLiteral("/bin"));
-    const QString program = writeScript(m_home->home() + QStringLiteral("/bin/ffmpeg"), script);
-    m_ctrl->setExecPath(program);
+    QDir().mkpath(m_window.home->home() + QStringLiteral("/bin"));
+    const QString program
+            = writeScript(m_window.home->home() + QStringLiteral("/bin/ffmpeg"), script);
+    m_window.ctrl->setExecPath(program);
     const QString expected = QStringLiteral("The transcoder ") + program
                              + QStringLiteral(" does not run") + lastWords;
 
     QStringList inputs;
-    QDir().mkpath(m_home->home() + QStringLiteral("/in"));
     for (const char *name : {"a.avi", "b.avi", "c.avi"}) {
-        inputs << m_home->home() + QStringLiteral("/in/") + QLatin1String(name);
+        inputs << m_window.inputPath(QLatin1String(name));
         QFile(inputs.last()).open(QIODevice::WriteOnly);
     }
-    m_dialogs->files = {inputs};
-    m_ctrl->add();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
-    QCOMPARE(m_dialogs->alerts,
+    m_window.dialogs->files = {inputs};
+    m_window.ctrl->add();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->probeQueue()->isActive(), 15000);
+    QCOMPARE(m_window.dialogs->alerts,
              (QList<QPair<QString, QString>>{{QStringLiteral("NOTE!"), expected}}));
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 0);
 
-    m_dialogs->alerts.clear();
+    m_window.dialogs->alerts.clear();
     for (const QString &input : inputs)
-        m_ctrl->addDatasourceItem(input, QStringLiteral("00:00:01.00"));
-    m_ctrl->run();
-    waitForPassEnd();
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+        m_window.ctrl->addDatasourceItem(input, QStringLiteral("00:00:01.00"));
+    m_window.ctrl->run();
+    m_window.waitForPassEnd();
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + inputs.first()
                      + QStringLiteral(" can not be converted. ") + expected);
-    QCOMPARE(statuses(),
+    QCOMPARE(m_window.statuses(),
              QStringList({MediumFile::Unsupported, MediumFile::Ready, MediumFile::Ready}));
-    QCOMPARE(filesUnder(m_home->home() + QStringLiteral("/MyVideo")), QStringList());
+    QCOMPARE(filesUnder(m_window.home->home() + QStringLiteral("/MyVideo")), QStringList());
 }
 
 QTEST_MAIN(tst_winctrl_hardening)

@@ -1,9 +1,9 @@
 // How each conversion went, beyond its status word: a run that keeps going past failures,
 // the mark on a finished file that came out short, and the transcoder's words for a row.
 
-#include "ChildProcesses.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include "ConversionQueue.h"
 #include "FileListModel.h"
@@ -62,51 +62,30 @@ private slots:
 
 private:
     QString input(const QString &name, const QStringList &convert) const;
-    QStringList statuses() const;
     QCheckBox *keepGoingBox() const
     {
-        return m_ctrl->window()->findChild<QCheckBox *>(QStringLiteral("chk_keepGoing"));
+        return m_window.ctrl->window()->findChild<QCheckBox *>(QStringLiteral("chk_keepGoing"));
     }
 
-    std::unique_ptr<IsolatedHome> m_home;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<zul_winctrl> m_ctrl;
+    WindowFixture<ScriptedDialogs> m_window;
 };
 
 void tst_winctrl_outcome::init()
 {
-    m_home = std::make_unique<IsolatedHome>();
-    QVERIFY(QDir(m_home->home()).mkdir(QStringLiteral("in")));
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_ctrl = std::make_unique<zul_winctrl>();
-    m_ctrl->setExecPath(TestSupport::fakeTranscoder());
-    m_ctrl->showWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ctrl->window()));
+    m_window.open(TestSupport::fakeTranscoder());
 }
 
 void tst_winctrl_outcome::cleanup()
 {
-    m_ctrl.reset();
-    m_dialogs.reset();
-    m_home.reset();
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QList<qint64>(), 10000);
+    m_window.close();
 }
 
 QString tst_winctrl_outcome::input(const QString &name, const QStringList &convert) const
 {
-    const QString path = m_home->home() + QStringLiteral("/in/") + name;
+    const QString path = m_window.inputPath(name);
     QFile(path).open(QIODevice::WriteOnly);
     TestSupport::writeScript(path, QStringLiteral("convert"), convert);
     return path;
-}
-
-QStringList tst_winctrl_outcome::statuses() const
-{
-    QStringList words;
-    for (const MediumFile &entry : m_ctrl->datasource()->entries())
-        words.append(entry.status());
-    return words;
 }
 
 void tst_winctrl_outcome::keepGoing_data()
@@ -124,32 +103,32 @@ void tst_winctrl_outcome::keepGoing()
     const QString c = input(QStringLiteral("c.avi"), convertsFine);
     const QString d = input(QStringLiteral("d.avi"), refuses);
     for (const QString &path : {a, b, c, d})
-        m_ctrl->addDatasourceItem(path, QStringLiteral("00:00:10.00"));
+        m_window.ctrl->addDatasourceItem(path, QStringLiteral("00:00:10.00"));
     keepGoingBox()->setChecked(keepGoing);
 
     QStringList statusesAtAlerts;
-    m_dialogs->onAlert = [&](const QString &, const QString &) {
-        statusesAtAlerts << statuses().join(u',');
+    m_window.dialogs->onAlert = [&](const QString &, const QString &) {
+        statusesAtAlerts << m_window.statuses().join(u',');
     };
-    m_ctrl->run();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 15000);
-    QCOMPARE(statuses(),
+    m_window.ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 15000);
+    QCOMPARE(m_window.statuses(),
              QStringList({MediumFile::Finished,
                           MediumFile::Unsupported,
                           MediumFile::Finished,
                           MediumFile::Unsupported}));
     if (!keepGoing) {
-        QCOMPARE(m_dialogs->alerts.size(), 2);
-        QCOMPARE(m_dialogs->alerts.at(0).second,
+        QCOMPARE(m_window.dialogs->alerts.size(), 2);
+        QCOMPARE(m_window.dialogs->alerts.at(0).second,
                  QStringLiteral("The file ") + b + QStringLiteral(" can not be converted."));
         QCOMPARE(statusesAtAlerts.first(), QStringLiteral("finished,converting,ready,ready"));
         return;
     }
     // Nothing held the pass: one alert, once every entry had its word.
-    QCOMPARE(m_dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
     QCOMPARE(statusesAtAlerts,
              QStringList{QStringLiteral("finished,unsupported,finished,unsupported")});
-    const QString summary = m_dialogs->alerts.first().second;
+    const QString summary = m_window.dialogs->alerts.first().second;
     QVERIFY2(summary.startsWith(QStringLiteral("2 of 4 files could not be converted:\n")),
              qPrintable(summary));
     QVERIFY(summary.contains(b) && summary.contains(d) && !summary.contains(a));
@@ -159,15 +138,15 @@ void tst_winctrl_outcome::keepGoingIsRemembered()
 {
     QVERIFY(!keepGoingBox()->isChecked());
     keepGoingBox()->setChecked(true);
-    m_ctrl.reset();
+    m_window.ctrl.reset();
     Preferences::standard().sync();
-    QCOMPARE(QSettings(m_home->preferencesFile(), QSettings::IniFormat)
+    QCOMPARE(QSettings(m_window.home->preferencesFile(), QSettings::IniFormat)
                      .value(Preferences::KeepGoingKey)
                      .toBool(),
              true);
-    m_ctrl = std::make_unique<zul_winctrl>();
+    m_window.ctrl = std::make_unique<zul_winctrl>();
     QVERIFY(keepGoingBox()->isChecked());
-    QVERIFY(m_ctrl->conversionQueue()->keepsGoing());
+    QVERIFY(m_window.ctrl->conversionQueue()->keepsGoing());
 }
 
 // The first 600 KB of a 10-s MKV: ffmpeg converts what is there and exits 0. The entry is
@@ -175,7 +154,7 @@ void tst_winctrl_outcome::keepGoingIsRemembered()
 void tst_winctrl_outcome::realShortOutputIsMarked()
 {
     ZORVI_REQUIRE_FFMPEG();
-    const QString whole = m_home->home() + QStringLiteral("/in/whole.mkv");
+    const QString whole = m_window.home->home() + QStringLiteral("/in/whole.mkv");
     QVERIFY(TestSupport::runFfmpeg({QStringLiteral("-y"),
                                     QStringLiteral("-f"),
                                     QStringLiteral("lavfi"),
@@ -189,7 +168,7 @@ void tst_winctrl_outcome::realShortOutputIsMarked()
                                     QStringLiteral("-b:v"),
                                     QStringLiteral("1000k"),
                                     whole}));
-    const QString cut = m_home->home() + QStringLiteral("/in/cut.mkv");
+    const QString cut = m_window.home->home() + QStringLiteral("/in/cut.mkv");
     QFile source(whole);
     QVERIFY(source.open(QIODevice::ReadOnly));
     QFile target(cut);
@@ -197,15 +176,15 @@ void tst_winctrl_outcome::realShortOutputIsMarked()
     target.write(source.read(600 * 1024));
     target.close();
 
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    m_ctrl->addDatasourceItem(cut, QStringLiteral("00:00:10.00"));
-    m_ctrl->addDatasourceItem(whole, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 60000);
-    QCOMPARE(statuses(), QStringList({MediumFile::Finished, MediumFile::Finished}));
-    QVERIFY(m_dialogs->alerts.isEmpty());
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_window.ctrl->addDatasourceItem(cut, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->addDatasourceItem(whole, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 60000);
+    QCOMPARE(m_window.statuses(), QStringList({MediumFile::Finished, MediumFile::Finished}));
+    QVERIFY(m_window.dialogs->alerts.isEmpty());
 
-    const FileListModel *model = m_ctrl->datasource();
+    const FileListModel *model = m_window.ctrl->datasource();
     const int status = FileListModel::columnOf(QStringLiteral("status"));
     const QString warning = model->index(0, status).data(FileListModel::WarningRole).toString();
     QVERIFY2(warning.startsWith(QStringLiteral("output is "))
@@ -221,30 +200,30 @@ void tst_winctrl_outcome::realShortOutputIsMarked()
 void tst_winctrl_outcome::realFailureShowsTheTranscodersWords()
 {
     ZORVI_REQUIRE_FFMPEG();
-    const QString text = m_home->home() + QStringLiteral("/in/notes.avi");
+    const QString text = m_window.home->home() + QStringLiteral("/in/notes.avi");
     QFile file(text);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a video\n");
     file.close();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    m_ctrl->addDatasourceItem(text, QStringLiteral("00:00:10.00"));
-    m_ctrl->run();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 30000);
-    QCOMPARE(statuses(), QStringList{MediumFile::Unsupported});
-    QCOMPARE(m_dialogs->alerts.size(), 1);
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    m_window.ctrl->addDatasourceItem(text, QStringLiteral("00:00:10.00"));
+    m_window.ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 30000);
+    QCOMPARE(m_window.statuses(), QStringList{MediumFile::Unsupported});
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
 
-    const QModelIndex row = m_ctrl->datasource()->index(0, 0);
+    const QModelIndex row = m_window.ctrl->datasource()->index(0, 0);
     QVERIFY(row.data(FileListModel::DetailsRole)
                     .toString()
                     .contains(QStringLiteral("Invalid data found when processing input")));
-    auto *table = m_ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"));
+    auto *table = m_window.ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"));
     const QModelIndex cell = table->model()->index(0, 0);
     // A double-click as a mouse makes it: a press first, then the double-click.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
     QDialog *view = nullptr;
-    QTRY_VERIFY(
-            (view = m_ctrl->window()->findChild<QDialog *>(QStringLiteral("conversionOutput"))));
+    QTRY_VERIFY((view = m_window.ctrl->window()->findChild<QDialog *>(
+                         QStringLiteral("conversionOutput"))));
     auto *output = view->findChild<QPlainTextEdit *>(QStringLiteral("txt_ffmpegOutput"));
     QVERIFY(output->isReadOnly());
     QVERIFY2(output->toPlainText().contains(
@@ -276,20 +255,22 @@ void tst_winctrl_outcome::realReasonOnTheRow()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QFETCH(QString, inDetails);
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    const QString clip = m_home->home() + QStringLiteral("/in/clip.avi");
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString clip = m_window.home->home() + QStringLiteral("/in/clip.avi");
     QVERIFY(TestSupport::makeClip(
             clip, kind == QLatin1String("full") ? 8.0 : 1.0, true, QStringLiteral("320x240")));
     QString mounted;
     if (kind == QLatin1String("mp3 5.1")) {
-        auto *formats = m_ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_setting"));
+        auto *formats
+                = m_window.ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_setting"));
         formats->setCurrentIndex(formats->findText(QStringLiteral("MP3"), Qt::MatchStartsWith));
         emit formats->activated(formats->currentIndex());
-        auto *channels = m_ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_channel"));
+        auto *channels
+                = m_window.ctrl->window()->findChild<QComboBox *>(QStringLiteral("ppbtn_channel"));
         channels->setCurrentIndex(channels->findText(QStringLiteral("5.1(Dolby)")));
         emit channels->activated(channels->currentIndex());
     } else if (kind == QLatin1String("full")) {
-        const QString folder = m_home->home() + QStringLiteral("/small");
+        const QString folder = m_window.home->home() + QStringLiteral("/small");
         QVERIFY(QDir().mkpath(folder));
         if (::geteuid() != 0
             || QProcess::execute(QStringLiteral("mount"),
@@ -302,33 +283,33 @@ void tst_winctrl_outcome::realReasonOnTheRow()
                        != 0)
             QSKIP("cannot mount a small file system here");
         mounted = folder;
-        m_ctrl->window()
+        m_window.ctrl->window()
                 ->findChild<QLineEdit *>(QStringLiteral("txt_save"))
                 ->setText(folder + u'/');
         // A big video bit rate fills 100 kB within the clip.
-        auto *vbr = m_ctrl->window()->findChild<QSlider *>(QStringLiteral("sld_vbr"));
+        auto *vbr = m_window.ctrl->window()->findChild<QSlider *>(QStringLiteral("sld_vbr"));
         vbr->setValue(vbr->maximum());
     }
-    m_ctrl->addDatasourceItem(clip, QStringLiteral("00:00:08.00"));
+    m_window.ctrl->addDatasourceItem(clip, QStringLiteral("00:00:08.00"));
     if (kind == QLatin1String("deleted"))
         QVERIFY(QFile::remove(clip));
-    m_dialogs->confirmAnswer = true;
-    m_ctrl->run();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 60000);
+    m_window.dialogs->confirmAnswer = true;
+    m_window.ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 60000);
     const QStringList left
             = mounted.isEmpty() ? QStringList() : QDir(mounted).entryList(QDir::Files);
     if (!mounted.isEmpty())
         QProcess::execute(QStringLiteral("umount"), {mounted});
-    QCOMPARE(statuses(), QStringList{MediumFile::Unsupported});
+    QCOMPARE(m_window.statuses(), QStringList{MediumFile::Unsupported});
     QCOMPARE(left, QStringList()); // no partial file on the full disk
     const int status = FileListModel::columnOf(QStringLiteral("status"));
-    const QModelIndex cell = m_ctrl->datasource()->index(0, status);
+    const QModelIndex cell = m_window.ctrl->datasource()->index(0, status);
     QCOMPARE(cell.data(Qt::ToolTipRole).toString(), reason);
     QVERIFY2(cell.data(FileListModel::DetailsRole).toString().contains(inDetails),
              qPrintable(cell.data(FileListModel::DetailsRole).toString()));
     // The alert keeps its fixed words.
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + clip + QStringLiteral(" can not be converted."));
 }
 
@@ -337,31 +318,32 @@ void tst_winctrl_outcome::realReasonOnTheRow()
 void tst_winctrl_outcome::realProbeProblemInStatusBarAndList()
 {
     ZORVI_REQUIRE_FFMPEG();
-    m_ctrl->setExecPath(TestSupport::realFfmpeg());
-    const QString text = m_home->home() + QStringLiteral("/in/tone.avi");
+    m_window.ctrl->setExecPath(TestSupport::realFfmpeg());
+    const QString text = m_window.home->home() + QStringLiteral("/in/tone.avi");
     QFile file(text);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("just words\n");
     file.close();
     QString statusAtAlert;
-    m_dialogs->onAlert = [&](const QString &, const QString &) {
-        statusAtAlert = m_ctrl->window()->statusBar()->currentMessage();
+    m_window.dialogs->onAlert = [&](const QString &, const QString &) {
+        statusAtAlert = m_window.ctrl->window()->statusBar()->currentMessage();
     };
-    m_dialogs->files = {{text}};
-    m_ctrl->add();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
-    QCOMPARE(m_dialogs->alerts.size(), 1);
-    QCOMPARE(m_dialogs->alerts.first().second,
+    m_window.dialogs->files = {{text}};
+    m_window.ctrl->add();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->probeQueue()->isActive(), 15000);
+    QCOMPARE(m_window.dialogs->alerts.size(), 1);
+    QCOMPARE(m_window.dialogs->alerts.first().second,
              QStringLiteral("The file ") + text + QStringLiteral(" destroyed!"));
     QCOMPARE(statusAtAlert, QString()); // after the alert, not before
-    QCOMPARE(m_ctrl->window()->statusBar()->currentMessage(),
+    QCOMPARE(m_window.ctrl->window()->statusBar()->currentMessage(),
              QStringLiteral("tone.avi: Invalid data found when processing input"));
-    QCOMPARE(m_ctrl->problems(),
+    QCOMPARE(m_window.ctrl->problems(),
              QStringList{text + QStringLiteral(": Invalid data found when processing input")});
-    auto *button = m_ctrl->window()->findChild<QToolButton *>(QStringLiteral("btn_problems"));
+    auto *button
+            = m_window.ctrl->window()->findChild<QToolButton *>(QStringLiteral("btn_problems"));
     QVERIFY(button->isVisible());
     button->click();
-    auto *view = m_ctrl->window()->findChild<QDialog *>(QStringLiteral("problemsView"));
+    auto *view = m_window.ctrl->window()->findChild<QDialog *>(QStringLiteral("problemsView"));
     QVERIFY(view);
     QVERIFY(view->findChild<QPlainTextEdit *>()->toPlainText().contains(text));
     view->close();
