@@ -143,10 +143,10 @@ void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
 {
     const int index = m_itemOfTicket.take(ticket);
     const Item &item = m_items.at(index);
-    if (result.status == MediumFile::Finished) {
+    if (result.status == MediumFile::State::Finished) {
         m_reporter.finished(item.given, result.outputPath, result.warning);
         ++m_tally.finished;
-    } else if (result.status == MediumFile::Stopped) {
+    } else if (result.status == MediumFile::State::Stopped) {
         m_reporter.failed(item.given,
                           QStringLiteral("stopped"),
                           result.started ? QString() : QStringLiteral("not started"));

@@ -239,7 +239,7 @@ Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
     if (parser.isSet(size)) {
         // The size dialog's test: two non-zero numbers around a single "*".
         const QString text = parser.value(size).trimmed();
-        if (!CustomSize::parseCustomeSize(text))
+        if (!CustomSize::isAcceptable(text))
             return usageError(QStringLiteral("%1 is not a frame size (write it as W*H, such as "
                                              "640*360)")
                                       .arg(text));

@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text
             = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    CustomSize::parseCustomeSize(text);
+    CustomSize::isAcceptable(text);
     return 0;
 }

@@ -39,7 +39,7 @@ void ConversionPool::stop()
     const QList<Queued> dropped = std::exchange(m_queue, {});
     for (const Queued &queued : dropped) {
         EntryConversion::Result result;
-        result.status = MediumFile::Stopped;
+        result.status = MediumFile::State::Stopped;
         emit entryEnded(queued.ticket, result);
     }
     const auto running = m_running;

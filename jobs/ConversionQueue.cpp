@@ -38,7 +38,7 @@ void ConversionQueue::run()
     m_stopRequested = false;
     m_failures.clear();
     m_currentRow = 0;
-    m_taskNumber = m_model->size();
+    m_entryCount = m_model->size();
     startEntry(m_currentRow);
 }
 
@@ -121,11 +121,12 @@ void ConversionQueue::entryDone(const EntryConversion::Result &result)
             return;
     }
     m_model->setOutcome(row,
-                        result.status == MediumFile::Finished ? QString() : result.reason,
+                        result.status == MediumFile::State::Finished ? QString() : result.reason,
                         result.log,
                         result.warning);
-    m_model->setStatus(row, result.status);
-    emit entryEnded(row, result.status);
+    const QString &word = MediumFile::statusWord(result.status);
+    m_model->setStatus(row, word);
+    emit entryEnded(row, word);
     if (!stillOurs())
         return;
     emit progressChanged(0.0);
@@ -135,7 +136,7 @@ void ConversionQueue::entryDone(const EntryConversion::Result &result)
     ++m_currentRow;
     // Without a transcoder no later entry can fare better: one alert is enough, and the rest
     // of the list keeps its status for a run once the transcoder is there.
-    if (result.transcoderUnusable || m_stopRequested || m_currentRow >= m_taskNumber
+    if (result.transcoderUnusable || m_stopRequested || m_currentRow >= m_entryCount
         || m_currentRow >= m_model->size())
         endPass();
     else
@@ -150,11 +151,11 @@ QString ConversionQueue::alertFor(const EntryConversion::Result &result) const
         return refused + QLatin1Char(' ') + StartFailure::describe(m_program, result.errorString);
     if (!result.alertDetail.isEmpty())
         return refused + QLatin1Char(' ') + result.alertDetail;
-    if (result.status == MediumFile::Finished)
+    if (result.status == MediumFile::State::Finished)
         return {};
     // A stop after progress is what the user asked for; one before any progress may hide a
     // file that could not be read at all.
-    if (result.status == MediumFile::Stopped && result.hadProgress)
+    if (result.status == MediumFile::State::Stopped && result.hadProgress)
         return {};
     return refused;
 }
@@ -163,7 +164,7 @@ QString ConversionQueue::failureSummary() const
 {
     return QStringLiteral("%1 of %2 files could not be converted:\n")
                    .arg(m_failures.size())
-                   .arg(m_taskNumber)
+                   .arg(m_entryCount)
            + m_failures.join(QLatin1Char('\n'));
 }
 

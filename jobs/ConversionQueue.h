@@ -54,7 +54,7 @@ public:
     bool isRunning() const { return m_running; } // a pass is under way
     bool stopRequested() const { return m_stopRequested; }
     int currentRow() const { return m_currentRow; } // the entry being converted
-    int taskNumber() const { return m_taskNumber; }
+    int entryCount() const { return m_entryCount; } // the entries of this pass
 
     // True when an output path may not be used: a file (or this program's temporary file for
     // it) is there, or a run of this queue already claimed it. For PathRules::uniquePath.
@@ -86,7 +86,7 @@ private:
     OutputClaims m_claims;
     QPointer<EntryConversion> m_current;
     int m_currentRow = 0;
-    int m_taskNumber = 0;
+    int m_entryCount = 0;
     bool m_running = false;
     bool m_stopRequested = false;
     bool m_held = false;

@@ -100,7 +100,7 @@ void EntryConversion::endWithoutRun(const QString &problem)
 {
     m_decided = true;
     Result result;
-    result.status = MediumFile::Unsupported;
+    result.status = MediumFile::State::Unsupported;
     result.started = true;
     result.alertDetail = problem;
     result.reason = problem;
@@ -229,7 +229,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     result.errorString = outcome.errorString;
     result.log = m_errors.text();
     if (!outcome.started) {
-        result.status = MediumFile::Unsupported;
+        result.status = MediumFile::State::Unsupported;
         result.transcoderUnusable = true;
         result.reason = outcome.errorString;
         return result;
@@ -237,7 +237,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     // Ended by this object for what its input is: no fault of the transcoder, no user's stop.
     if (!m_inputProblem.isEmpty()) {
         removePartial();
-        result.status = MediumFile::Unsupported;
+        result.status = MediumFile::State::Unsupported;
         result.inputProblem = m_inputProblem;
         result.reason = m_inputProblem;
         return result;
@@ -246,7 +246,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     if (!stopped
         && StartFailure::cannotRun(outcome.started, outcome.crashed, outcome.exitCode, m_tail)) {
         removePartial();
-        result.status = MediumFile::Unsupported;
+        result.status = MediumFile::State::Unsupported;
         result.transcoderUnusable = true;
         result.alertDetail = StartFailure::describeCannotRun(m_program, m_tail);
         result.reason = result.alertDetail;
@@ -255,7 +255,7 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     // The run ended before it told the input's duration: the transcoder could not read it.
     if (!stopped && m_learnsDuration && !m_durationRead) {
         removePartial();
-        result.status = MediumFile::Unsupported;
+        result.status = MediumFile::State::Unsupported;
         result.inputProblem = inputComplaint();
         result.reason = result.inputProblem;
         return result;
@@ -268,13 +268,13 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     const bool madeMedia = m_lastProgressSeconds > 0 && !m_emptyOutputReported;
     const bool exitedCleanly = !stopped && !outcome.crashed && outcome.exitCode == 0;
     if (exitedCleanly && wroteOutput && madeMedia && placeOutput()) {
-        result.status = MediumFile::Finished;
+        result.status = MediumFile::State::Finished;
         result.outputPath = m_outputPath;
         result.warning = shortOutputWarning();
         return result;
     }
     removePartial();
-    result.status = stopped ? MediumFile::Stopped : MediumFile::Unsupported;
+    result.status = stopped ? MediumFile::State::Stopped : MediumFile::State::Unsupported;
     result.reason = m_errors.reason();
     if (result.reason.isEmpty() && stopped)
         result.reason = QStringLiteral("Stopped by the user");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorLog.h"
+#include "MediumFile.h"
 #include "TranscoderRun.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <QTimer>
 
-class MediumFile;
 class OutputClaims;
 
 // One entry's conversion: the transcoder writes to a temporary name beside the output, its
@@ -31,7 +31,8 @@ class EntryConversion : public QObject
 public:
     struct Result
     {
-        QString status;           // MediumFile::Finished, Unsupported or Stopped
+        // Finished, Unsupported or Stopped.
+        MediumFile::State status = MediumFile::State::Unsupported;
         bool started = false;     // false: the transcoder could not be started at all
         bool hadProgress = false; // at least one progress figure was read
         // The transcoder could not be started, or started and could not run at all: no later

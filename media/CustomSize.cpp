@@ -11,7 +11,7 @@ long long integerValue(const QString &text)
     return LeadingNumber::read(text, LeadingNumber::Blanks::Whitespace).value;
 }
 
-bool parseCustomeSize(const QString &text)
+bool isAcceptable(const QString &text)
 {
     if (text.isEmpty())
         return false;

@@ -10,7 +10,7 @@
 // keeps its letters; "640x360", "0*360" and "640*360*2" do not.
 namespace CustomSize {
 
-bool parseCustomeSize(const QString &text);
+bool isAcceptable(const QString &text);
 // The integer value of a text as described above (LeadingNumber, blanks being any white space).
 long long integerValue(const QString &text);
 

@@ -94,7 +94,7 @@ QVariant MediumFile::value(Field field) const
     case Duration:
         return m_duration;
     case Status:
-        return m_status;
+        return status();
     case TimeValue:
         return m_timeValue;
     case FieldCount:

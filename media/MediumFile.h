@@ -14,7 +14,8 @@ public:
     static const QString &statusWord(State state);
     // The state a status word names; None for any other text.
     static State stateOf(const QString &word);
-    State state() const { return stateOf(m_status); }
+    State state() const { return m_state; }
+    void setState(State state) { m_state = state; }
 
     // The status words by name, for the callers that compare and show words.
     static inline const QString Ready = statusWord(State::Ready);
@@ -42,7 +43,8 @@ public:
     const QString &fileNameWithoutSuffix() const { return m_fileNameWithoutSuffix; }
     const QString &targetFormat() const { return m_targetFormat; }
     const QString &duration() const { return m_duration; }
-    const QString &status() const { return m_status; }
+    // The state's word; the list and the callers that show and compare words read this.
+    const QString &status() const { return statusWord(m_state); }
     int timeValue() const { return m_timeValue; }
     // How the last conversion went, beyond the status word (not list columns): why it
     // failed in plain words, what the transcoder said, and a warning for a finished one.
@@ -56,7 +58,8 @@ public:
     void setFileNameWithoutSuffix(const QString &value) { m_fileNameWithoutSuffix = value; }
     void setTargetFormat(const QString &value) { m_targetFormat = value; }
     void setDuration(const QString &value) { m_duration = value; }
-    void setStatus(const QString &value) { m_status = value; }
+    // A word outside the status words leaves no state (an empty status).
+    void setStatus(const QString &value) { m_state = stateOf(value); }
     void setTimeValue(int value) { m_timeValue = value; }
     void setReason(const QString &value) { m_reason = value; }
     void setDetails(const QString &value) { m_details = value; }
@@ -85,7 +88,7 @@ private:
     QString m_fileNameWithoutSuffix;
     QString m_targetFormat;
     QString m_duration;
-    QString m_status;
+    State m_state = State::None;
     int m_timeValue = 0;
     QString m_reason;
     QString m_details;

@@ -239,7 +239,7 @@ void zul_winctrl::declineSize()
 
 bool zul_winctrl::parseCustomeSize(const QString &text)
 {
-    return CustomSize::parseCustomeSize(text);
+    return CustomSize::isAcceptable(text);
 }
 
 void zul_winctrl::browse()

@@ -155,7 +155,7 @@ void tst_ConversionPool::keepsTheLimit()
     QCOMPARE(m_startOrder, tickets);
     QSet<QString> outputs;
     for (const EntryConversion::Result &result : std::as_const(m_results)) {
-        QCOMPARE(result.status, MediumFile::Finished);
+        QCOMPARE(result.status, MediumFile::State::Finished);
         outputs.insert(result.outputPath);
     }
     QCOMPARE(outputs.size(), entries);
@@ -181,7 +181,7 @@ void tst_ConversionPool::stopEndsRunningAndDropsQueued()
 
     int started = 0;
     for (const EntryConversion::Result &result : std::as_const(m_results)) {
-        QCOMPARE(result.status, MediumFile::Stopped);
+        QCOMPARE(result.status, MediumFile::State::Stopped);
         started += result.started;
     }
     QCOMPARE(started, 2);
@@ -200,7 +200,7 @@ void tst_ConversionPool::transcoderThatCannotStart()
         pool.add(entry);
     QTRY_COMPARE(m_results.size(), 3);
     for (const EntryConversion::Result &result : std::as_const(m_results)) {
-        QCOMPARE(result.status, MediumFile::Unsupported);
+        QCOMPARE(result.status, MediumFile::State::Unsupported);
         QVERIFY(!result.started);
         QVERIFY(!result.errorString.isEmpty());
     }
@@ -233,7 +233,7 @@ void tst_ConversionPool::progressFigureCutBetweenChunks()
     for (const MediumFile &entry : makeEntries(1, script))
         pool.add(entry);
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
-    QCOMPARE(m_results.first().status, MediumFile::Finished);
+    QCOMPARE(m_results.first().status, MediumFile::State::Finished);
     QCOMPARE(filesIn(m_out).size(), 1);
 }
 

@@ -214,7 +214,7 @@ void TestConversionQueue::secondOfThreeRejectedAndASecondRun()
     f.queue->stop(); // nothing runs: nothing happens
     f.queue->run();
     QVERIFY(f.queue->isRunning());
-    QCOMPARE(f.queue->taskNumber(), 3);
+    QCOMPARE(f.queue->entryCount(), 3);
     QTRY_COMPARE(f.passes, 1);
 
     QCOMPARE(f.events,
