@@ -152,12 +152,6 @@ void MediumFileTest::valueByFieldName()
                                    QStringLiteral("m_status"),
                                    QStringLiteral("name")})
         QVERIFY2(!file.value(unknown).isValid(), qPrintable(unknown));
-
-    // The status words as the user reads them.
-    QCOMPARE(MediumFile::Stopped, QStringLiteral("stoped"));
-    QCOMPARE(MediumFile::Unsupported, QStringLiteral("unsupported"));
-    QCOMPARE(MediumFile::Converting, QStringLiteral("converting"));
-    QCOMPARE(MediumFile::Finished, QStringLiteral("finished"));
 }
 
 // The enum and the names come from one table: a field looked up either way is the same one.
@@ -203,7 +197,11 @@ void MediumFileTest::statesAndTheirWords()
     MediumFile file;
     file.setStatus(word);
     QCOMPARE(file.state(), state);
-    // Any other text is no state.
+    QCOMPARE(file.status(), word);
+    QCOMPARE(file.value(MediumFile::Status).toString(), word);
+    // Any other text is no state, and a record given one holds an empty status.
+    file.setStatus(word + QLatin1Char('x'));
+    QCOMPARE(file.status(), QString());
     QCOMPARE(MediumFile::stateOf(word.toUpper() + QLatin1Char('x')), MediumFile::State::None);
     QCOMPARE(MediumFile::stateOf(QStringLiteral("stopped")), MediumFile::State::None);
 }
