@@ -7,17 +7,8 @@
 set -uo pipefail
 
 convert=$1
-skip() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: $*" >&2
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
-for command in parallel ffmpeg ffprobe; do
-    command -v "$command" >/dev/null || skip "$command not installed (Debian packages parallel, ffmpeg)"
-done
+source "${BASH_SOURCE[0]%/*}/skip.sh" || exit 1
+require "parallel, ffmpeg" parallel ffmpeg ffprobe
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvi-parallel.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() {

@@ -10,17 +10,8 @@ set -uo pipefail
 
 convert=$1
 source_dir=$2
-skip() {
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: $*" >&2
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
-for command in munged slurmctld slurmd sbatch sinfo ffmpeg ffprobe; do
-    command -v "$command" >/dev/null || skip "$command not installed (Debian packages slurm-wlm, munge, ffmpeg)"
-done
+source "${BASH_SOURCE[0]%/*}/skip.sh" || exit 1
+require "slurm-wlm, munge, ffmpeg" munged slurmctld slurmd sbatch sinfo ffmpeg ffprobe
 [ "$(id -u)" -eq 0 ] || skip "slurmd runs jobs for other users only as root"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvi-slurm.XXXXXX")
