@@ -148,36 +148,45 @@ QString pathOf(const QString &message, const QString &suffix)
     return path;
 }
 
-struct Row
+// One line as a row reads it: the match, the component that printed it ("mp2"), the line
+// without that component's prefix, and the run's paths.
+struct Line
 {
-    int weight;
-    QRegularExpression pattern;
-    // Builds the words from the match, the component ("mp2") and the run's paths.
-    std::function<QString(const QRegularExpressionMatch &,
-                          const QString &component,
-                          const QString &message,
-                          const QString &input,
-                          const QString &output)>
-            words;
+    const QRegularExpressionMatch &match;
+    const QString &component;
+    const QString &message;
+    const QString &input;
+    const QString &output;
 };
 
-QString fixed(const char *text)
+struct Row
 {
-    return QString::fromUtf8(text);
+    int weight; // 0: the line explains no failure
+    QRegularExpression pattern;
+    QString fixedWords;                         // the words, when they never vary
+    std::function<QString(const Line &)> words; // else built from the line
+};
+
+Row says(int weight, const char *pattern, const char *words)
+{
+    return {weight, QRegularExpression(QString::fromUtf8(pattern)), QString::fromUtf8(words), {}};
+}
+
+Row builds(int weight, const char *pattern, std::function<QString(const Line &)> words)
+{
+    return {weight, QRegularExpression(QString::fromUtf8(pattern)), {}, std::move(words)};
 }
 
 // Which file a "PATH: reason" line is about, in words.
-QString aboutFile(const QString &message,
+QString aboutFile(const Line &line,
                   const QString &reasonText,
-                  const QString &input,
-                  const QString &output,
                   const char *inputWords,
                   const char *outputWords)
 {
-    const QString path = pathOf(message, reasonText);
-    if (!input.isEmpty() && path == input)
+    const QString path = pathOf(line.message, reasonText);
+    if (!line.input.isEmpty() && path == line.input)
         return QString::fromUtf8(inputWords) + QStringLiteral(" (") + reasonText + QLatin1Char(')');
-    if (!output.isEmpty() && !path.isEmpty() && path.startsWith(output))
+    if (!line.output.isEmpty() && !path.isEmpty() && path.startsWith(line.output))
         return QString::fromUtf8(outputWords) + QStringLiteral(" (") + reasonText
                + QLatin1Char(')');
     return reasonText;
@@ -185,179 +194,83 @@ QString aboutFile(const QString &message,
 
 const QList<Row> &rows()
 {
-    using M = QRegularExpressionMatch;
     static const QList<Row> table{
-            {90,
-             QRegularExpression(
-                     QStringLiteral("Specified channel layout '([^']*)' is not supported")),
-             [](const M &m,
-                const QString &component,
-                const QString &,
-                const QString &,
-                const QString &) -> QString {
-                 return encoderWords(component) + QStringLiteral(" cannot carry ") + m.captured(1)
-                        + QStringLiteral(" channels");
-             }},
-            {90,
-             QRegularExpression(QStringLiteral("bitrate (\\d+) is not allowed in mp2")),
-             [](const M &m, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return QStringLiteral("MP2 sound does not allow %1 kb/s at this sample rate")
-                         .arg(m.captured(1).toLongLong() >= 1000 ? m.captured(1).toLongLong() / 1000
-                                                                 : m.captured(1).toLongLong());
-             }},
-            {90,
-             QRegularExpression(
-                     QStringLiteral("(width|height) not divisible by 2 \\((\\d+)x(\\d+)\\)")),
-             [](const M &m,
-                const QString &component,
-                const QString &,
-                const QString &,
-                const QString &) -> QString {
-                 return encoderWords(component)
-                        + QStringLiteral(" needs an even width and height, not ") + m.captured(2)
-                        + QLatin1Char('*') + m.captured(3);
-             }},
-            {90,
-             QRegularExpression(QStringLiteral("MPEG-1/2 does not support (\\d+)(?:/1)? fps")),
-             [](const M &m, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return QStringLiteral("MPEG video cannot run at %1 frames per second")
-                         .arg(m.captured(1));
-             }},
-            {95,
-             QRegularExpression(QStringLiteral("File name too long$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("File name too long");
-             }},
-            {95,
-             QRegularExpression(QStringLiteral("No space left on device$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("No space left on device");
-             }},
-            {95,
-             QRegularExpression(QStringLiteral("Disk quota exceeded$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("Disk quota exceeded");
-             }},
-            {95,
-             QRegularExpression(QStringLiteral("Read-only file system$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("The output folder is on a read-only disk");
-             }},
-            {85,
-             QRegularExpression(QStringLiteral("Invalid data found when processing input$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("Invalid data found when processing input");
-             }},
-            {85,
-             QRegularExpression(QStringLiteral("moov atom not found$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("The input is damaged (moov atom not found)");
-             }},
-            {85,
-             QRegularExpression(QStringLiteral("No such file or directory$")),
-             [](const M &,
-                const QString &,
-                const QString &message,
-                const QString &input,
-                const QString &output) -> QString {
-                 return aboutFile(message,
-                                  QStringLiteral("No such file or directory"),
-                                  input,
-                                  output,
-                                  "The input file is gone",
-                                  "The output folder is missing");
-             }},
-            {85,
-             QRegularExpression(QStringLiteral("Permission denied$")),
-             [](const M &,
-                const QString &,
-                const QString &message,
-                const QString &input,
-                const QString &output) -> QString {
-                 return aboutFile(message,
-                                  QStringLiteral("Permission denied"),
-                                  input,
-                                  output,
-                                  "The input file cannot be read",
-                                  "The output folder cannot be written");
-             }},
-            {85,
-             QRegularExpression(QStringLiteral("Not a directory$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("A part of the output folder's path is a file (Not a directory)");
-             }},
-            {80,
-             QRegularExpression(QStringLiteral("Unknown encoder '([^']*)'")),
-             [](const M &m, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return QStringLiteral("This ffmpeg has no encoder %1").arg(m.captured(1));
-             }},
-            {80,
-             QRegularExpression(QStringLiteral("does not contain any stream$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("The input holds no audio or video");
-             }},
-            {80,
-             QRegularExpression(QStringLiteral("Output file is empty, nothing was encoded")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("Nothing was encoded: the input holds no usable audio or video");
-             }},
-            {75,
-             QRegularExpression(QStringLiteral("^Invalid frame size|Invalid frame size")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("Invalid frame size");
-             }},
-            {75,
-             QRegularExpression(QStringLiteral("Expected int64 for ac but found (\\S+)")),
-             [](const M &m, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return QStringLiteral("Channel count %1 not understood").arg(m.captured(1));
-             }},
-            {40,
-             QRegularExpression(QStringLiteral("Error while opening encoder")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("The encoder refused these settings");
-             }},
-            {35,
-             QRegularExpression(QStringLiteral("^Could not write header")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("The output could not be started");
-             }},
-            {20,
-             QRegularExpression(QStringLiteral("[Ee]rror")),
-             [](const M &,
-                const QString &,
-                const QString &message,
-                const QString &,
-                const QString &) -> QString {
-                 return message.trimmed();
-             }},
-            {10,
-             QRegularExpression(QStringLiteral("^Conversion failed!$")),
-             [](const M &, const QString &, const QString &, const QString &, const QString &)
-                     -> QString {
-                 return fixed("Conversion failed");
-             }},
+            builds(90,
+                   "Specified channel layout '([^']*)' is not supported",
+                   [](const Line &l) -> QString {
+                       return encoderWords(l.component) + QStringLiteral(" cannot carry ")
+                              + l.match.captured(1) + QStringLiteral(" channels");
+                   }),
+            builds(90,
+                   "bitrate (\\d+) is not allowed in mp2",
+                   [](const Line &l) -> QString {
+                       const long long rate = l.match.captured(1).toLongLong();
+                       return QStringLiteral("MP2 sound does not allow %1 kb/s at this sample rate")
+                               .arg(rate >= 1000 ? rate / 1000 : rate);
+                   }),
+            builds(90,
+                   "(width|height) not divisible by 2 \\((\\d+)x(\\d+)\\)",
+                   [](const Line &l) -> QString {
+                       return encoderWords(l.component)
+                              + QStringLiteral(" needs an even width and height, not ")
+                              + l.match.captured(2) + QLatin1Char('*') + l.match.captured(3);
+                   }),
+            builds(90,
+                   "MPEG-1/2 does not support (\\d+)(?:/1)? fps",
+                   [](const Line &l) -> QString {
+                       return QStringLiteral("MPEG video cannot run at %1 frames per second")
+                               .arg(l.match.captured(1));
+                   }),
+            says(95, "File name too long$", "File name too long"),
+            says(95, "No space left on device$", "No space left on device"),
+            says(95, "Disk quota exceeded$", "Disk quota exceeded"),
+            says(95, "Read-only file system$", "The output folder is on a read-only disk"),
+            says(85,
+                 "Invalid data found when processing input$",
+                 "Invalid data found when processing input"),
+            says(85, "moov atom not found$", "The input is damaged (moov atom not found)"),
+            builds(85,
+                   "No such file or directory$",
+                   [](const Line &l) -> QString {
+                       return aboutFile(l,
+                                        QStringLiteral("No such file or directory"),
+                                        "The input file is gone",
+                                        "The output folder is missing");
+                   }),
+            builds(85,
+                   "Permission denied$",
+                   [](const Line &l) -> QString {
+                       return aboutFile(l,
+                                        QStringLiteral("Permission denied"),
+                                        "The input file cannot be read",
+                                        "The output folder cannot be written");
+                   }),
+            says(85,
+                 "Not a directory$",
+                 "A part of the output folder's path is a file (Not a directory)"),
+            builds(80,
+                   "Unknown encoder '([^']*)'",
+                   [](const Line &l) -> QString {
+                       return QStringLiteral("This ffmpeg has no encoder %1")
+                               .arg(l.match.captured(1));
+                   }),
+            says(80, "does not contain any stream$", "The input holds no audio or video"),
+            says(80,
+                 "Output file is empty, nothing was encoded",
+                 "Nothing was encoded: the input holds no usable audio or video"),
+            says(75, "^Invalid frame size|Invalid frame size", "Invalid frame size"),
+            builds(75,
+                   "Expected int64 for ac but found (\\S+)",
+                   [](const Line &l) -> QString {
+                       return QStringLiteral("Channel count %1 not understood")
+                               .arg(l.match.captured(1));
+                   }),
+            says(40, "Error while opening encoder", "The encoder refused these settings"),
+            says(35, "^Could not write header", "The output could not be started"),
+            builds(20, "[Ee]rror", [](const Line &l) -> QString { return l.message.trimmed(); }),
+            says(10, "^Conversion failed!$", "Conversion failed"),
             // What every probe says, and warnings of a run that goes on: they explain no failure.
-            {0,
-             QRegularExpression(
-                     QStringLiteral("At least one output file must be specified|Too many "
-                                    "bits|clamping to max")),
-             nullptr},
+            says(0, "At least one output file must be specified|Too many bits|clamping to max", ""),
     };
     return table;
 }
@@ -377,9 +290,11 @@ Reason forLine(const QString &line, const QString &input, const QString &output)
         const QRegularExpressionMatch match = row.pattern.match(message);
         if (!match.hasMatch())
             continue;
-        if (!row.words || row.weight == 0)
+        if (row.weight == 0)
             return {};
-        return {row.weight, row.words(match, component, message, input, output)};
+        if (!row.words)
+            return {row.weight, row.fixedWords};
+        return {row.weight, row.words(Line{match, component, message, input, output})};
     }
     return {};
 }
