@@ -2,8 +2,8 @@
 // on it added to the first window through the probe pass, and the built program itself doing
 // so with the transcoder it finds on PATH.
 
-#include "../window/ChildProcesses.h"
 #include "../window/ScriptedDialogs.h"
+#include "ChildProcesses.h"
 #include "TestSupport.h"
 
 #include "CommandLine.h"

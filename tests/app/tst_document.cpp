@@ -1,8 +1,8 @@
 // The document shell: one converter window per document, the File menu (New, Open…, Save,
 // Close, Quit), the Help menu, and that closing or quitting leaves no transcoder running.
 
-#include "../window/ChildProcesses.h"
 #include "../window/ScriptedDialogs.h"
+#include "ChildProcesses.h"
 #include "TestSupport.h"
 
 #include "AboutBox.h"

@@ -1,5 +1,6 @@
 // zorvi-convert run as a user runs it, with the real ffmpeg: its lines and JSON events, exit
 // statuses, N files at a time, signals, and a preferences file it only reads.
+#include "ChildProcesses.h"
 #include "ConverterDatabase.h"
 #include "FormatTable.h"
 #include "Preferences.h"
@@ -84,28 +85,6 @@ QList<QJsonObject> eventsOf(const QList<QJsonObject> &list, const QString &kind)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-// The transcoder processes a program started, found by their parent.
-QList<qint64> childrenOf(qint64 parent)
-{
-    QList<qint64> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // "pid (name) state ppid ...": the name may hold blanks, so read after its ")".
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
-            children.append(pid);
-    }
-    return children;
 }
 
 // Whether a process is converting, not probing: it writes a temporary ".part" file.

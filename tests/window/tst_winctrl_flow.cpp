@@ -126,13 +126,7 @@ QString tst_winctrl_flow::scripted(const QString &name,
                                    const QStringList &probe,
                                    const QStringList &convert) const
 {
-    const QString path = m_window.inputPath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot make an input file");
-    TestSupport::writeScript(path, QStringLiteral("probe"), probe);
-    TestSupport::writeScript(path, QStringLiteral("convert"), convert);
-    return path;
+    return m_window.scriptedInput(name, probe, convert);
 }
 
 void tst_winctrl_flow::waitForProbes(int timeoutMs)

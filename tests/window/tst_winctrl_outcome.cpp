@@ -82,10 +82,7 @@ void tst_winctrl_outcome::cleanup()
 
 QString tst_winctrl_outcome::input(const QString &name, const QStringList &convert) const
 {
-    const QString path = m_window.inputPath(name);
-    QFile(path).open(QIODevice::WriteOnly);
-    TestSupport::writeScript(path, QStringLiteral("convert"), convert);
-    return path;
+    return m_window.scriptedInput(name, {}, convert);
 }
 
 void tst_winctrl_outcome::keepGoing_data()

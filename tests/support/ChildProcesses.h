@@ -6,12 +6,11 @@
 #include <QList>
 #include <QStringList>
 
-// The processes whose parent is this test program, read from /proc: what a window left
-// running can be seen here.
-inline QList<qint64> childProcesses()
+// The processes whose parent is `parent`, read from /proc.
+inline QList<qint64> childrenOf(qint64 parent)
 {
     QList<qint64> children;
-    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QString parentPid = QString::number(parent);
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool isPid = false;
@@ -25,8 +24,15 @@ inline QList<qint64> childProcesses()
         const QString line = QString::fromLatin1(stat.readAll());
         const QStringList fields
                 = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (fields.size() > 1 && fields.at(1) == self)
+        if (fields.size() > 1 && fields.at(1) == parentPid)
             children.append(pid);
     }
     return children;
+}
+
+// The processes whose parent is this test program: what a window left running can be seen
+// here.
+inline QList<qint64> childProcesses()
+{
+    return childrenOf(QCoreApplication::applicationPid());
 }
