@@ -201,14 +201,10 @@ void tst_commandline::builtProgramProbesItsArguments()
     const QString folder = m_home->home();
     QStringList inputs;
     for (const char *name : {"a.avi", "b.wav"}) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        TestSupport::writeScript(path,
-                                 QStringLiteral("probe"),
-                                 {QStringLiteral("write   Duration: 00:00:04.00, start: 0.0\\n"),
-                                  QStringLiteral("exit 1")});
-        inputs.append(path);
+        inputs.append(TestSupport::scriptedInput(
+                folder + QLatin1Char('/') + QLatin1String(name),
+                {QStringLiteral("write   Duration: 00:00:04.00, start: 0.0\\n"),
+                 QStringLiteral("exit 1")}));
     }
 
     QProcess zorvi;

@@ -373,15 +373,7 @@ void tst_ZorviConvert::withoutDurationIsSkipped()
     ZORVI_REQUIRE_FFMPEG();
     // A raw H.264 stream has no duration: the window refuses to list it, this skips it.
     const QDir dir(m_dir->path());
-    QVERIFY(TestSupport::runFfmpeg({QStringLiteral("-f"),
-                                    QStringLiteral("lavfi"),
-                                    QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=size=160x120:rate=25:duration=1"),
-                                    QStringLiteral("-c:v"),
-                                    QStringLiteral("libx264"),
-                                    QStringLiteral("-f"),
-                                    QStringLiteral("h264"),
-                                    dir.filePath(QStringLiteral("raw.h264"))}));
+    QVERIFY(TestSupport::makeRawH264(dir.filePath(QStringLiteral("raw.h264")), 1));
     const Run run = runConvert(
             {QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("raw.h264")}, dir.path());
     QCOMPARE(run.exitCode, 1);

@@ -101,12 +101,7 @@ void TestProbeQueue::cleanup()
 
 QString TestProbeQueue::scripted(const QString &name, const QStringList &script)
 {
-    const QString path = m_dir->filePath(name);
-    QFile input(path);
-    if (!input.open(QIODevice::WriteOnly))
-        qFatal("cannot make a test input");
-    TestSupport::writeScript(path, QStringLiteral("probe"), script);
-    return path;
+    return TestSupport::scriptedInput(m_dir->filePath(name), script);
 }
 
 void TestProbeQueue::threeFilesWithTheMiddleOneNotAvailable()
@@ -381,15 +376,7 @@ void TestProbeQueue::realFfmpegProbesInOrder()
     QVERIFY(TestSupport::makeClip(clip, 2.0));
     QVERIFY(TestSupport::makeClip(tone, 2.0, false));
     QVERIFY(TestSupport::makeClip(accents, 2.0));
-    QVERIFY(TestSupport::runFfmpeg({QStringLiteral("-f"),
-                                    QStringLiteral("lavfi"),
-                                    QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=size=160x120:rate=25:duration=1"),
-                                    QStringLiteral("-c:v"),
-                                    QStringLiteral("libx264"),
-                                    QStringLiteral("-f"),
-                                    QStringLiteral("h264"),
-                                    raw}));
+    QVERIFY(TestSupport::makeRawH264(raw, 1));
     QVERIFY(TestSupport::makeClip(full, 2.0));
     {
         QFile in(full);

@@ -61,6 +61,19 @@ void writeScript(const QString &input, const QString &kind, const QStringList &l
         out << line << '\n';
 }
 
+QString scriptedInput(const QString &path, const QStringList &probe, const QStringList &convert)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot make an input file");
+    if (!probe.isEmpty())
+        writeScript(path, QStringLiteral("probe"), probe);
+    if (!convert.isEmpty())
+        writeScript(path, QStringLiteral("convert"), convert);
+    return path;
+}
+
 QList<QStringList> recordedCalls(const QString &input)
 {
     QList<QStringList> calls;
@@ -127,6 +140,21 @@ bool makeClip(const QString &path, double seconds, bool video, const QString &fr
     }
     args << QStringLiteral("-ac") << QStringLiteral("2") << path;
     return runFfmpeg(args);
+}
+
+bool makeRawH264(const QString &path, double seconds)
+{
+    return runFfmpeg(
+            {QStringLiteral("-y"),
+             QStringLiteral("-f"),
+             QStringLiteral("lavfi"),
+             QStringLiteral("-i"),
+             QStringLiteral("testsrc=size=160x120:rate=25:duration=") + QString::number(seconds),
+             QStringLiteral("-c:v"),
+             QStringLiteral("libx264"),
+             QStringLiteral("-f"),
+             QStringLiteral("h264"),
+             path});
 }
 
 QString probe(const QString &path)

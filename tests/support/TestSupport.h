@@ -34,6 +34,10 @@ QString fakeTranscoder();
 QString hangingTranscoder();
 // Writes the stand-in's script for a probe (".probe") or a conversion (".convert") of input.
 void writeScript(const QString &input, const QString &kind, const QStringList &lines);
+// An empty input file at path (its folder made when missing) with the stand-in's scripts for
+// its probe and its conversion; an empty script is left out. Returns path.
+QString
+scriptedInput(const QString &path, const QStringList &probe, const QStringList &convert = {});
 // The argument lists the stand-in was called with for input, oldest first.
 QList<QStringList> recordedCalls(const QString &input);
 
@@ -51,6 +55,8 @@ bool makeClip(const QString &path,
               double seconds = 2.0,
               bool video = true,
               const QString &frameSize = QStringLiteral("160x120"));
+// A raw H.264 stream (no container): readable, but with no duration for ffmpeg to report.
+bool makeRawH264(const QString &path, double seconds);
 // ffprobe's view of a file: "stream.codec_type=..." style lines (flat format).
 QString probe(const QString &path);
 

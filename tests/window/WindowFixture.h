@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTest>
@@ -60,20 +59,11 @@ public:
         return home->home() + QStringLiteral("/in/") + name;
     }
 
-    // An empty input file in the "in" folder with the stand-in transcoder's scripts for its
-    // probe and its conversion; an empty script is left out.
+    // An input in the "in" folder with the stand-in's scripts (TestSupport::scriptedInput).
     QString
     scriptedInput(const QString &name, const QStringList &probe, const QStringList &convert) const
     {
-        const QString path = inputPath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot make an input file");
-        if (!probe.isEmpty())
-            TestSupport::writeScript(path, QStringLiteral("probe"), probe);
-        if (!convert.isEmpty())
-            TestSupport::writeScript(path, QStringLiteral("convert"), convert);
-        return path;
+        return TestSupport::scriptedInput(inputPath(name), probe, convert);
     }
 
     // The status word of every entry, in list order.

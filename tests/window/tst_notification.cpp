@@ -186,19 +186,13 @@ void tst_notification::runTwoFiles()
 {
     QStringList inputs;
     for (const char *name : {"a.avi", "b.avi"}) {
-        const QString path = m_home->home() + QLatin1Char('/') + QLatin1String(name);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        TestSupport::writeScript(path,
-                                 QStringLiteral("probe"),
-                                 {QStringLiteral("write   Duration: 00:00:04.00, start: 0.0\\n"),
-                                  QStringLiteral("exit 1")});
-        TestSupport::writeScript(path,
-                                 QStringLiteral("convert"),
-                                 {QStringLiteral("write time=00:00:02.00 \\r"),
-                                  QStringLiteral("output 100"),
-                                  QStringLiteral("exit 0")});
-        inputs.append(path);
+        inputs.append(TestSupport::scriptedInput(
+                m_home->home() + QLatin1Char('/') + QLatin1String(name),
+                {QStringLiteral("write   Duration: 00:00:04.00, start: 0.0\\n"),
+                 QStringLiteral("exit 1")},
+                {QStringLiteral("write time=00:00:02.00 \\r"),
+                 QStringLiteral("output 100"),
+                 QStringLiteral("exit 0")}));
     }
     m_ctrl->addFiles(inputs);
     QTRY_COMPARE(m_ctrl->numberOfRowsInTableView(), 2);

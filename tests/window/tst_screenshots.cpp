@@ -98,17 +98,11 @@ void tst_screenshots::windowMidBatch()
                           {"birthday.mp4", "00:01:30.00"}};
     QStringList inputs;
     for (const Clip &clip : clips) {
-        const QString path = m_home->home() + QStringLiteral("/Videos/") + QLatin1String(clip.name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        TestSupport::writeScript(path,
-                                 QStringLiteral("probe"),
-                                 {QStringLiteral("write   Duration: ")
-                                          + QLatin1String(clip.duration)
-                                          + QStringLiteral(", start: 0.0\\n"),
-                                  QStringLiteral("exit 1")});
-        inputs.append(path);
+        inputs.append(TestSupport::scriptedInput(
+                m_home->home() + QStringLiteral("/Videos/") + QLatin1String(clip.name),
+                {QStringLiteral("write   Duration: ") + QLatin1String(clip.duration)
+                         + QStringLiteral(", start: 0.0\\n"),
+                 QStringLiteral("exit 1")}));
     }
     // The first converts at once; the second holds at 1:30 of its 4:00 until the gate opens.
     TestSupport::writeScript(inputs.at(0),

@@ -121,14 +121,8 @@ QString tst_winctrl_desktop::input(const QString &relative,
                                    const QString &duration,
                                    const QStringList &convert) const
 {
-    const QString path = m_home->home() + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot make an input file");
-    TestSupport::writeScript(path, QStringLiteral("probe"), probeReports(duration));
-    TestSupport::writeScript(path, QStringLiteral("convert"), convert);
-    return path;
+    return TestSupport::scriptedInput(
+            m_home->home() + QLatin1Char('/') + relative, probeReports(duration), convert);
 }
 
 bool tst_winctrl_desktop::drop(QMimeData *data)

@@ -97,16 +97,7 @@ void tst_winctrl_flow::initTestCase()
     m_text = m_media.filePath(QStringLiteral("notes.avi"));
     QVERIFY(TestSupport::makeClip(m_clip, 0.6));
     QVERIFY(TestSupport::makeClip(m_tone, 2.0, false));
-    QVERIFY(TestSupport::runFfmpeg({QStringLiteral("-y"),
-                                    QStringLiteral("-f"),
-                                    QStringLiteral("lavfi"),
-                                    QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=size=160x120:rate=25:duration=0.4"),
-                                    QStringLiteral("-c:v"),
-                                    QStringLiteral("libx264"),
-                                    QStringLiteral("-f"),
-                                    QStringLiteral("h264"),
-                                    m_raw}));
+    QVERIFY(TestSupport::makeRawH264(m_raw, 0.4));
     QFile text(m_text);
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a video at all\n");
