@@ -87,13 +87,7 @@ void Batch::interrupt()
     }
     m_interrupted = true;
     // Every file gets its line: those never begun are stopped too.
-    while (m_nextItem < m_items.size()) {
-        Item &item = m_items[m_nextItem++];
-        m_reporter.failed(item.given, QStringLiteral("stopped"), QStringLiteral("not started"));
-        ++m_tally.stopped;
-        item.ended = true;
-        ++m_ended;
-    }
+    endUnstarted(QStringLiteral("stopped"), QStringLiteral("not started"), m_tally.stopped);
     m_pool.stop();
     m_grace.start();
     finishIfDone();
@@ -103,15 +97,9 @@ void Batch::fill()
 {
     if (m_noTranscoder && !m_interrupted) {
         // No later file can fare better: each is said once, none is tried.
-        while (m_nextItem < m_items.size()) {
-            Item &item = m_items[m_nextItem++];
-            m_reporter.failed(item.given,
-                              QStringLiteral("skipped"),
-                              QStringLiteral("not converted: the transcoder does not run"));
-            ++m_tally.skipped;
-            item.ended = true;
-            ++m_ended;
-        }
+        endUnstarted(QStringLiteral("skipped"),
+                     QStringLiteral("not converted: the transcoder does not run"),
+                     m_tally.skipped);
         return;
     }
     // The pool holds no more than it can run: a file's entry is made when its turn is near,
@@ -119,6 +107,17 @@ void Batch::fill()
     while (!m_interrupted && m_nextItem < m_items.size()
            && m_pool.runningCount() + m_pool.queuedCount() < m_pool.concurrency())
         addToPool(m_nextItem++);
+}
+
+void Batch::endUnstarted(const QString &status, const QString &reason, int &count)
+{
+    while (m_nextItem < m_items.size()) {
+        Item &item = m_items[m_nextItem++];
+        m_reporter.failed(item.given, status, reason);
+        ++count;
+        item.ended = true;
+        ++m_ended;
+    }
 }
 
 void Batch::addToPool(int index)

@@ -47,6 +47,8 @@ private:
 
     void fill();
     void addToPool(int index);
+    // Gives every file not yet handed to the pool its line, all with one status and reason.
+    void endUnstarted(const QString &status, const QString &reason, int &count);
     void entryStarted(int ticket, const MediumFile &entry);
     void entryEnded(int ticket, const EntryConversion::Result &result);
     void itemEnded(int index);
