@@ -3,6 +3,7 @@
 // application so that Qt's session bus is that one).
 
 #include "ChildProcesses.h"
+#include "PrivateBus.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -31,37 +32,6 @@
 #include <sys/types.h>
 
 namespace {
-
-// The daemon, started before anything in the program could open the session bus.
-struct PrivateBus
-{
-    QByteArray address;
-    pid_t pid = 0;
-    FILE *output = nullptr;
-
-    PrivateBus()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            return;
-        output = popen("exec dbus-daemon --session --nofork --nopidfile --print-address=1 "
-                       "--print-pid=1 --address=unix:tmpdir=/tmp",
-                       "r");
-        char line[1024];
-        if (!output || !std::fgets(line, sizeof line, output))
-            return;
-        address = QByteArray(line).trimmed();
-        if (std::fgets(line, sizeof line, output))
-            pid = static_cast<pid_t>(std::atol(line));
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    }
-    ~PrivateBus()
-    {
-        if (pid > 0)
-            kill(pid, SIGTERM);
-        if (output)
-            pclose(output);
-    }
-};
 
 PrivateBus *privateBus = nullptr;
 
