@@ -24,8 +24,8 @@ class ConversionQueue : public QObject
     Q_OBJECT
 
 public:
-    // Builds the argument list of an entry in the stored form ("-i", path, ..., "-y", output).
-    using ArgumentProvider = std::function<QStringList(const MediumFile &entry)>;
+    // Builds the conversion of an entry.
+    using ArgumentProvider = std::function<ConversionJob(const MediumFile &entry)>;
 
     explicit ConversionQueue(FileListModel *model, QObject *parent = nullptr);
     ~ConversionQueue() override;

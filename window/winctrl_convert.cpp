@@ -140,15 +140,20 @@ ControlValues zul_winctrl::controlValues() const
     return values;
 }
 
+ConversionJob zul_winctrl::organizeJob(const MediumFile &entry)
+{
+    const ConversionJob job = ArgumentList::organizeJob(entry,
+                                                        controlValues(),
+                                                        *m_database,
+                                                        QDateTime::currentDateTime(),
+                                                        m_conversion->outputTakenPredicate());
+    sayIfPreferencesUnsaved();
+    return job;
+}
+
 QStringList zul_winctrl::organizeArguments(const MediumFile &entry)
 {
-    QStringList arguments = ArgumentList::organizeArguments(entry,
-                                                            controlValues(),
-                                                            *m_database,
-                                                            QDateTime::currentDateTime(),
-                                                            m_conversion->outputTakenPredicate());
-    sayIfPreferencesUnsaved();
-    return arguments;
+    return ArgumentList::specifiedArguments(organizeJob(entry));
 }
 
 QString zul_winctrl::getSuffix(const QString &title)

@@ -145,7 +145,7 @@ QStringList ConversionJobTest::launched(const ControlValues &controls) const
     MediumFile entry;
     entry.fillName(Input);
     const ArgumentList::Build build = ArgumentList::build(entry, controls, *m_database, Moment);
-    return Transcoder::translateForLaunch(build.arguments);
+    return Transcoder::launchArguments(build.job);
 }
 
 void ConversionJobTest::launchedList_data()
