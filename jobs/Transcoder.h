@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// Where the transcoder is and how the stored argument forms become today's ffmpeg forms.
+// Where the transcoder is and the argument lists it is launched with.
 namespace Transcoder {
 
 // resources/ffmpeg beside the running program, else ffmpeg on PATH, else an empty path.

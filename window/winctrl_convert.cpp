@@ -63,7 +63,7 @@ void zul_winctrl::addDatasourceItem(const QString &path, const QString &duration
     entry.fillTime(duration);
     entry.fillName(path);
     entry.setStatus(MediumFile::Ready);
-    entry.setTargetFormat(getSuffix(m_ui->ppbtn_setting->currentText()));
+    entry.setTargetFormat(ArgumentList::suffixOf(m_ui->ppbtn_setting->currentText()));
     m_datasource->append(entry);
     m_ui->btn_clr->setEnabled(true);
     m_ui->btn_run->setEnabled(true);
