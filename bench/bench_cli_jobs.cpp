@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
                                                    factoryControls(mp4, folder),
                                                    database,
                                                    QDateTime::currentDateTime());
-            ok = Bench::runToEnd(program, Transcoder::translateForLaunch(build.arguments)) && ok;
+            ok = Bench::runToEnd(program, Transcoder::launchArguments(build.job)) && ok;
         }
         return ok;
     };

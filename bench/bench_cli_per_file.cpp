@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
                                                factoryControls(mp3, bareFolder),
                                                database,
                                                QDateTime::currentDateTime());
-        conversions.append(Transcoder::translateForLaunch(build.arguments));
+        conversions.append(Transcoder::launchArguments(build.job));
     }
     std::atomic<int> next{0};
     std::atomic<int> bareOk{0};

@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
                                                    factoryControls(mp4, bareFolder),
                                                    database,
                                                    QDateTime::currentDateTime());
-            Bench::runToEnd(program, Transcoder::translateForLaunch(build.arguments));
+            Bench::runToEnd(program, Transcoder::launchArguments(build.job));
         }
     };
 
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
                                    database,
                                    QDateTime::currentDateTime(),
                                    queue.outputTakenPredicate())
-                .arguments;
+                .job;
     });
 
     // Rounds in the order bare-queue, queue-bare, ... so that a machine growing busier or

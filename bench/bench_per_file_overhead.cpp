@@ -42,8 +42,7 @@ int main(int argc, char *argv[])
                                       factoryControls(mp3, home.path() + QStringLiteral("/bare")),
                                       database,
                                       QDateTime::currentDateTime());
-        Bench::runToEnd(TestSupport::fakeTranscoder(),
-                        Transcoder::translateForLaunch(build.arguments));
+        Bench::runToEnd(TestSupport::fakeTranscoder(), Transcoder::launchArguments(build.job));
     }
     const double bareMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
@@ -56,7 +55,7 @@ int main(int argc, char *argv[])
                                    database,
                                    QDateTime::currentDateTime(),
                                    queue.outputTakenPredicate())
-                .arguments;
+                .job;
     });
     clock.restart();
     runPass(queue);

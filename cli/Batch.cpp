@@ -33,7 +33,7 @@ Batch::Batch(const ConvertRequest &request,
     m_pool.setArgumentProvider([this](const MediumFile &entry, const PathRules::PathTaken &taken) {
         return ArgumentList::build(
                        entry, m_request.controls, m_database, QDateTime::currentDateTime(), taken)
-                .arguments;
+                .job;
     });
     connect(&m_pool, &ConversionPool::entryStarted, this, &Batch::entryStarted);
     connect(&m_pool, &ConversionPool::entryEnded, this, &Batch::entryEnded);
@@ -127,7 +127,7 @@ void Batch::addToPool(int index)
     MediumFile entry;
     entry.fillName(QFileInfo(m_items.at(index).given).absoluteFilePath());
     entry.setStatus(MediumFile::Ready);
-    entry.setTargetFormat(ArgumentList::getSuffix(m_request.controls.formatTitle));
+    entry.setTargetFormat(ArgumentList::suffixOf(m_request.controls.formatTitle));
     m_itemOfTicket.insert(m_pool.add(entry), index);
 }
 

@@ -65,9 +65,9 @@ void ConversionPool::fill()
 void ConversionPool::startEntry(const Queued &queued)
 {
     // The settings and the free names of this moment, as the conversion pass does per entry.
-    const QStringList stored
-            = m_provider ? m_provider(queued.entry, m_claims.predicate()) : QStringList();
-    auto *conversion = new EntryConversion(m_program, stored, queued.entry, m_claims, this);
+    const ConversionJob job
+            = m_provider ? m_provider(queued.entry, m_claims.predicate()) : ConversionJob();
+    auto *conversion = new EntryConversion(m_program, job, queued.entry, m_claims, this);
     const int ticket = queued.ticket;
     connect(conversion, &EntryConversion::progressChanged, this, [this, ticket](double percent) {
         emit progressChanged(ticket, percent);

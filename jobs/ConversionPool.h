@@ -21,10 +21,10 @@ class ConversionPool : public QObject
     Q_OBJECT
 
 public:
-    // Builds an entry's stored argument list ("-i", path, ..., "-y", output) at the moment its
-    // turn begins, choosing the output name with `taken`.
-    using ArgumentProvider = std::function<QStringList(const MediumFile &entry,
-                                                       const PathRules::PathTaken &taken)>;
+    // Builds an entry's conversion at the moment its turn begins, choosing the output name
+    // with `taken`.
+    using ArgumentProvider = std::function<ConversionJob(const MediumFile &entry,
+                                                         const PathRules::PathTaken &taken)>;
 
     explicit ConversionPool(QObject *parent = nullptr);
     ~ConversionPool() override;

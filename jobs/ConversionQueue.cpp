@@ -75,9 +75,9 @@ void ConversionQueue::startEntry(int row)
     }
     // A copy: the provider may touch anything, the list included.
     const MediumFile entry = m_model->at(row);
-    const QStringList stored = m_provider ? m_provider(entry) : QStringList();
+    const ConversionJob job = m_provider ? m_provider(entry) : ConversionJob();
 
-    auto *task = new EntryConversion(m_program, stored, entry, m_claims, this);
+    auto *task = new EntryConversion(m_program, job, entry, m_claims, this);
     connect(task, &EntryConversion::progressChanged, this, &ConversionQueue::progressChanged);
     connect(task, &EntryConversion::ended, this, &ConversionQueue::entryDone);
     m_current = task;

@@ -14,7 +14,7 @@ class FileListModel;
 class MediumFile;
 
 // The conversion pass: converts every entry of the file list, first to last, one transcoder
-// process at a time. For each entry it asks for the argument list at the moment the entry's
+// process at a time. For each entry it asks for the conversion at the moment the entry's
 // turn begins (the settings of that moment); the entry's run itself (temporary name, verdict,
 // output placed or removed) is an EntryConversion. It opens no dialog: alerts, progress and
 // the pass's end reach the window through signals, never from inside a process's signal, so
@@ -24,8 +24,8 @@ class ConversionQueue : public QObject
     Q_OBJECT
 
 public:
-    // Builds the argument list of an entry in the stored form ("-i", path, ..., "-y", output).
-    using ArgumentProvider = std::function<QStringList(const MediumFile &entry)>;
+    // Builds the conversion of an entry.
+    using ArgumentProvider = std::function<ConversionJob(const MediumFile &entry)>;
 
     explicit ConversionQueue(FileListModel *model, QObject *parent = nullptr);
     ~ConversionQueue() override;

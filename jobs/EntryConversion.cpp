@@ -13,13 +13,13 @@
 #include <QFileInfo>
 
 EntryConversion::EntryConversion(const QString &program,
-                                 const QStringList &storedArguments,
+                                 const ConversionJob &job,
                                  const MediumFile &entry,
                                  OutputClaims &claims,
                                  QObject *parent)
     : QObject(parent)
     , m_program(program)
-    , m_storedArguments(storedArguments)
+    , m_job(job)
     , m_timeValue(entry.timeValue())
     , m_duration(entry.duration())
     , m_claims(claims)
@@ -53,14 +53,11 @@ EntryConversion::~EntryConversion()
 
 void EntryConversion::start()
 {
-    const QStringList &stored = m_storedArguments;
-    QStringList arguments = Transcoder::translateForLaunch(stored);
-
-    // The stored form ends in "-y" and the output. The run writes to a temporary name that
-    // no file holds yet, so whatever is found there afterwards is this run's own.
-    if (stored.size() >= 2 && stored.at(stored.size() - 2) == QLatin1String("-y")
-        && arguments.last() == stored.last()) {
-        m_outputPath = stored.last();
+    // The run writes to a temporary name that no file holds yet, so whatever is found there
+    // afterwards is this run's own.
+    ConversionJob launched = m_job;
+    if (!m_job.outputPath.isEmpty()) {
+        m_outputPath = m_job.outputPath;
         m_claims.claim(m_outputPath);
         // The folder can vanish or lose its permissions during a pass: that is no fault of
         // the entry's file, and the user hears what it is.
@@ -73,14 +70,14 @@ void EntryConversion::start()
         m_partialPath = PathRules::uniquePath(
                 OutputClaims::partialPathFor(m_outputPath),
                 [](const QString &path) { return QFileInfo::exists(path); });
-        arguments.last() = m_partialPath;
+        launched.outputPath = m_partialPath;
     }
-    m_errors.setPaths(stored.value(stored.indexOf(QStringLiteral("-i")) + 1), m_partialPath);
+    m_errors.setPaths(m_job.inputPath, m_partialPath);
 
     m_started = true;
     if (m_learnsDuration)
         m_inputDeadline.start();
-    m_run->start(m_program, arguments);
+    m_run->start(m_program, Transcoder::launchArguments(launched));
 }
 
 void EntryConversion::stop()
@@ -199,8 +196,7 @@ QString EntryConversion::inputComplaint() const
     if (words.isEmpty() && !m_errors.lines().isEmpty())
         words = m_errors.lines().constLast().trimmed();
     // ffmpeg names the file before its complaint; whoever shows the reason names it already.
-    const QString input
-            = m_storedArguments.value(m_storedArguments.indexOf(QStringLiteral("-i")) + 1);
+    const QString &input = m_job.inputPath;
     const QString prefix = input + QStringLiteral(": ");
     if (!input.isEmpty() && words.startsWith(prefix))
         words = words.mid(prefix.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversionJob.h"
 #include "ErrorLog.h"
 #include "MediumFile.h"
 #include "TranscoderRun.h"
@@ -52,10 +53,9 @@ public:
         QString inputProblem;
     };
 
-    // storedArguments is the stored form ("-i", input, ..., "-y", output); the output named
-    // there is claimed at start().
+    // The job's output is claimed at start(); the run writes to a temporary name beside it.
     EntryConversion(const QString &program,
-                    const QStringList &storedArguments,
+                    const ConversionJob &job,
                     const MediumFile &entry,
                     OutputClaims &claims,
                     QObject *parent = nullptr);
@@ -88,7 +88,7 @@ private:
     void removePartial();
 
     QString m_program;
-    QStringList m_storedArguments;
+    ConversionJob m_job;
     int m_timeValue = 0;
     QString m_duration;
     OutputClaims &m_claims;

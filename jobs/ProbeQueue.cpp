@@ -112,7 +112,7 @@ void ProbeQueue::startProbe(const QString &path)
             [this, run](const TranscoderRun::Outcome &outcome) { runEnded(run, outcome); });
     m_current = run;
     m_deadline.start(m_timeLimit);
-    run->start(m_program, Transcoder::translateForLaunch({QStringLiteral("-i"), path}));
+    run->start(m_program, Transcoder::probeArguments(path));
 }
 
 void ProbeQueue::readChunk(TranscoderRun *run, const QByteArray &bytes)

@@ -26,13 +26,6 @@ QString kiloBits(const QString &value)
     return isNumber ? value + QLatin1Char('k') : value;
 }
 
-QString channelCount(const QString &value)
-{
-    if (value == QLatin1String("5.1"))
-        return QStringLiteral("6");
-    return value;
-}
-
 QString frameRate(const QString &value)
 {
     // NTSC rates are stored rounded; ffmpeg wants the exact fraction.
@@ -79,60 +72,33 @@ QString muxerForSuffix(const QString &suffix)
     return FormatTable::muxerForSuffix(suffix);
 }
 
-QStringList translateForLaunch(const QStringList &arguments)
+QStringList launchArguments(const ConversionJob &job)
 {
-    QStringList out{QStringLiteral("-nostdin")};
-    bool hasVideoCodec = false;
-    bool hasOutput = false;
-    qsizetype i = 0;
-    for (; i < arguments.size(); ++i) {
-        const QString &option = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (option == QLatin1String("-y")) {
-            // Everything after "-y" is the output path.
-            out.append(option);
-            hasOutput = i + 1 < arguments.size();
-            ++i;
-            break;
-        }
-        if (!hasValue) {
-            out.append(option);
-            continue;
-        }
-        const QString &value = arguments.at(i + 1);
-        if (option == QLatin1String("-i")) {
-            out << option << value;
-        } else if (option == QLatin1String("-ab")) {
-            out << QStringLiteral("-b:a") << kiloBits(value);
-        } else if (option == QLatin1String("-b")) {
-            out << QStringLiteral("-b:v") << kiloBits(value);
-        } else if (option == QLatin1String("-ac")) {
-            out << option << channelCount(value);
-        } else if (option == QLatin1String("-r")) {
-            out << option << frameRate(value);
-        } else if (option == QLatin1String("-s")) {
-            out << option << frameSize(value);
-        } else {
-            if (option == QLatin1String("-vcodec"))
-                hasVideoCodec = true;
-            out << option << value;
-        }
-        ++i;
+    QStringList out{QStringLiteral("-nostdin"), QStringLiteral("-i"), job.inputPath};
+    out << QStringLiteral("-acodec") << job.audio.codec;
+    out << QStringLiteral("-b:a") << kiloBits(job.audio.bitRate);
+    out << QStringLiteral("-ac") << job.audio.channelCount();
+    out << QStringLiteral("-ar") << job.audio.sampleRate;
+    if (job.video) {
+        out << QStringLiteral("-vcodec") << job.video->codec;
+        out << QStringLiteral("-b:v") << kiloBits(job.video->bitRate);
+        out << QStringLiteral("-r") << frameRate(job.video->frameRate);
+        out << QStringLiteral("-s") << frameSize(job.video->frameSize);
+    } else {
+        // A cover picture would otherwise become a video stream of an audio file.
+        out << QStringLiteral("-vn");
     }
-    if (!hasOutput)
-        return out;
-
-    const QString output = arguments.at(i);
-    const QStringList rest = arguments.mid(i + 1);
-    if (!hasVideoCodec)
-        out.insert(out.size() - 1, QStringLiteral("-vn"));
-    const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = output.lastIndexOf(QLatin1Char('.'));
-    const QString muxer = dot > slash ? muxerForSuffix(output.mid(dot + 1)) : QString();
+    out << QStringLiteral("-y");
+    const QString muxer = muxerForSuffix(job.suffix);
     if (!muxer.isEmpty())
         out << QStringLiteral("-f") << muxer;
-    out << output << rest;
+    out << job.outputPath;
     return out;
+}
+
+QStringList probeArguments(const QString &inputPath)
+{
+    return {QStringLiteral("-nostdin"), QStringLiteral("-i"), inputPath};
 }
 
 } // namespace Transcoder

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ConversionJob.h"
+
 #include <QString>
 #include <QStringList>
 
-// Where the transcoder is and how the stored argument forms become today's ffmpeg forms.
+// Where the transcoder is and the argument lists it is launched with.
 namespace Transcoder {
 
 // resources/ffmpeg beside the running program, else ffmpeg on PATH, else an empty path.
@@ -11,14 +13,15 @@ QString locate();
 // What locate() looks for, in words a user can act on.
 QString searchDescription();
 
-// The stored argument list speaks the transcoder's old dialect ("-ab 192", "-b 1500",
-// "-ac 5.1", "-r 23.97", "-s 320*240"), which today's ffmpeg misreads or refuses. This turns
-// such a list into the forms that work, just before a run is launched:
+// The one place a conversion becomes the argument list ffmpeg is launched with. The job keeps
+// the words of the controls and presets ("192", "5.1", "23.97", "320*240"), which today's
+// ffmpeg misreads or refuses; they go out in the forms that work:
 // "-nostdin" first; "-b:a 192k", "-b:v 1500k", "-ac 6", "-r 24000/1001", "-s 320x240";
-// "-vn" when no video codec is asked for; "-f MUXER" before an output whose suffix is one
+// "-vn" for an audio-only target; "-f MUXER" before the output when the job's suffix is one
 // of the ten targets (so ".vob" is a DVD stream and a temporary name keeps its muxer).
-// The probe form ("-i", path) passes through with only "-nostdin" added.
-QStringList translateForLaunch(const QStringList &arguments);
+QStringList launchArguments(const ConversionJob &job);
+// A probe of one input: ffmpeg describes it and exits, asked for no output.
+QStringList probeArguments(const QString &inputPath);
 
 // The muxer that writes a target suffix ("adts" for "aac"); empty for any other suffix.
 QString muxerForSuffix(const QString &suffix);

@@ -1,5 +1,7 @@
 #include "FormatTable.h"
 
+#include "Preset.h"
+
 namespace FormatTable {
 
 namespace {
@@ -13,79 +15,60 @@ Format video(const char *title,
              const char *suffix,
              const char *muxer,
              const char *audioCodec,
-             const char *audioEncoder,
-             const char *videoCodec,
-             const char *videoEncoder)
+             const char *videoCodec)
 {
     return {s(title),
             s(suffix),
             s(muxer),
             s(audioCodec),
-            s(audioEncoder),
+            encoderFor(s(audioCodec)),
             s(videoCodec),
-            s(videoEncoder),
+            encoderFor(s(videoCodec)),
             Kind::Video};
 }
 
-Format audio(const char *title,
-             const char *suffix,
-             const char *muxer,
-             const char *audioCodec,
-             const char *audioEncoder)
+Format audio(const char *title, const char *suffix, const char *muxer, const char *audioCodec)
 {
-    return {s(title), s(suffix), s(muxer), s(audioCodec), s(audioEncoder), {}, {}, Kind::Audio};
+    return {s(title),
+            s(suffix),
+            s(muxer),
+            s(audioCodec),
+            encoderFor(s(audioCodec)),
+            {},
+            {},
+            Kind::Audio};
 }
 
 } // namespace
+
+QString encoderFor(const QString &codec)
+{
+    // The stored names pick ffmpeg's default encoder of that codec.
+    if (codec == QLatin1String("mp3"))
+        return QStringLiteral("libmp3lame");
+    if (codec == QLatin1String("h264"))
+        return QStringLiteral("libx264");
+    return codec;
+}
 
 const QList<Format> &formats()
 {
     // ".vob" would otherwise pick the svcd muxer, and ".aac" has no muxer of that name.
     static const QList<Format> table{
-            video("AVI - Audio Video Interleaved(*.avi)",
-                  "avi",
-                  "avi",
-                  "mp2",
-                  "mp2",
-                  "mpeg4",
-                  "mpeg4"),
+            video("AVI - Audio Video Interleaved(*.avi)", "avi", "avi", "mp2", "mpeg4"),
             video("MPEG - Moving Picture Expert Group(*.mpeg)",
                   "mpeg",
                   "mpeg",
                   "mp2",
-                  "mp2",
-                  "mpeg1video",
                   "mpeg1video"),
-            video("ASF - Advanced Streaming Format(*.asf)",
-                  "asf",
-                  "asf",
-                  "mp2",
-                  "mp2",
-                  "msmpeg4v2",
-                  "msmpeg4v2"),
-            video("3GP - The 3rd Generation Partner Project(*.3gp)",
-                  "3gp",
-                  "3gp",
-                  "aac",
-                  "aac",
-                  "h264",
-                  "libx264"),
-            video("VOB - DVD Video OBject(*.vob)",
-                  "vob",
-                  "vob",
-                  "mp2",
-                  "mp2",
-                  "mpeg2video",
-                  "mpeg2video"),
-            video("MOV - QuickTime MOVIE(*.mov)", "mov", "mov", "aac", "aac", "mpeg4", "mpeg4"),
-            video("MP4 - MPEG-4 Part 14(*.mp4)", "mp4", "mp4", "aac", "aac", "mpeg4", "mpeg4"),
-            audio("WAV - Resource Interchange File Format(*.wav)",
-                  "wav",
-                  "wav",
-                  "pcm_s16le",
-                  "pcm_s16le"),
-            audio("MP3 - MPEG Layer - 3 Audio(*.mp3)", "mp3", "mp3", "mp3", "libmp3lame"),
-            audio("AAC - Advanced Audio Coding(*.aac)", "aac", "adts", "aac", "aac"),
+            video("ASF - Advanced Streaming Format(*.asf)", "asf", "asf", "mp2", "msmpeg4v2"),
+            video("3GP - The 3rd Generation Partner Project(*.3gp)", "3gp", "3gp", "aac", "h264"),
+            video("VOB - DVD Video OBject(*.vob)", "vob", "vob", "mp2", "mpeg2video"),
+            video("MOV - QuickTime MOVIE(*.mov)", "mov", "mov", "aac", "mpeg4"),
+            video("MP4 - MPEG-4 Part 14(*.mp4)", "mp4", "mp4", "aac", "mpeg4"),
+            audio("WAV - Resource Interchange File Format(*.wav)", "wav", "wav", "pcm_s16le"),
+            audio("MP3 - MPEG Layer - 3 Audio(*.mp3)", "mp3", "mp3", "mp3"),
+            audio("AAC - Advanced Audio Coding(*.aac)", "aac", "adts", "aac"),
     };
     return table;
 }
@@ -112,17 +95,12 @@ QString sharedFactoryValue(int field)
 
 QStringList Format::factoryPreset() const
 {
-    QStringList preset;
-    const int size = isVideo() ? VideoPresetSize : AudioPresetSize;
-    for (int field = 0; field < size; ++field) {
-        if (field == AudioCodec)
-            preset.append(audioCodec);
-        else if (field == VideoCodec)
-            preset.append(videoCodec);
-        else
-            preset.append(sharedFactoryValue(field));
-    }
-    return preset;
+    Preset preset(kind);
+    for (int field = 0; field < VideoPresetSize; ++field)
+        preset.setValue(static_cast<PresetField>(field), sharedFactoryValue(field));
+    preset.setValue(AudioCodec, audioCodec);
+    preset.setValue(VideoCodec, videoCodec);
+    return preset.toStored();
 }
 
 const Format *byTitle(const QString &title)

@@ -63,5 +63,7 @@ const QStringList &snapshotOrder();
 QString sharedFactoryValue(int field);
 // The muxer that writes a target suffix ("adts" for "aac"); empty for any other suffix.
 QString muxerForSuffix(const QString &suffix);
+// The encoder ffmpeg 5.1 picks for a codec as presets name it: "libmp3lame" for "mp3".
+QString encoderFor(const QString &codec);
 
 } // namespace FormatTable

@@ -17,6 +17,12 @@ QString getSuffix(const QString &title)
     return title.mid(dot + 1, paren - dot - 1);
 }
 
+QString suffixOf(const QString &title)
+{
+    const FormatTable::Format *format = FormatTable::byTitle(title);
+    return format ? format->suffix : getSuffix(title);
+}
+
 QString getTrueChannelInfo(const QString &channelTitle)
 {
     const qsizetype paren = channelTitle.indexOf(QLatin1Char('('));
@@ -50,47 +56,59 @@ Build build(const MediumFile &entry,
             const PathTaken &taken)
 {
     const QString &title = controls.formatTitle;
-    const QString suffix = getSuffix(title);
+    const FormatTable::Format *format = FormatTable::byTitle(title);
+    const QString suffix = suffixOf(title);
     // An empty or relative folder would put the output into the working folder.
     const QString folder
             = ConverterDatabase::validOutputFolder(controls.outputFolder, database.outputFolder());
-    const QString output = PathRules::uniqueFittingPath(
+
+    Preset preset = Preset::fromStored(database.settingDictionary().value(title));
+    // A title outside the table (never one of the menu's) keeps the preset's own measure.
+    if (format)
+        preset.setKind(format->kind);
+    preset.setValue(FormatTable::AudioBitRate, controls.audioBitRate);
+    preset.setValue(FormatTable::ChannelTitle, getTrueChannelInfo(controls.channelTitle));
+    preset.setValue(FormatTable::SampleRate, controls.sampleRate);
+    preset.setValue(FormatTable::VideoBitRate, controls.videoBitRate);
+    preset.setValue(FormatTable::FrameRate, controls.frameRate);
+    preset.setValue(FormatTable::FrameSize, controls.frameSize);
+
+    Build result;
+    result.job.inputPath = entry.fullPath();
+    result.job.outputPath = PathRules::uniqueFittingPath(
             folder,
             PathRules::deletingPathExtension(entry.fileNameWithSuffix()),
             FormatDateTime(now),
             QLatin1Char('.') + suffix,
             taken);
-
-    QStringList preset = database.settingDictionary().value(title);
-    const FormatTable::Format *format = FormatTable::byTitle(title);
-    // A title outside the table (never one of the menu's) keeps the preset's own measure.
-    const bool video = format ? format->isVideo() : preset.size() > 4;
-    while (preset.size() < (video ? 8 : 4))
-        preset.append(QString());
-    preset[1] = controls.audioBitRate;
-    preset[3] = controls.sampleRate;
-    if (video) {
-        preset[5] = controls.videoBitRate;
-        preset[6] = controls.frameRate;
-        preset[7] = controls.frameSize;
-    }
-    preset[2] = getTrueChannelInfo(controls.channelTitle);
-
-    Build result;
-    result.arguments = ConverterDatabase::formArguAry(preset);
+    result.job.suffix = suffix;
+    result.job.audio = preset.audio();
+    result.job.video = preset.video();
 
     // The store keeps the full channel title, and only frame sizes the size table knows:
     // a typed custom size is remembered as the factory size. The table's first entry is the
     // menu's "Custom Size" item, which is no size at all.
-    preset[2] = controls.channelTitle;
-    if (video && ConverterDatabase::indexOfKey(preset[7], database.size()) <= 0)
-        preset[7] = QStringLiteral("320*240");
+    preset.setValue(FormatTable::ChannelTitle, controls.channelTitle);
+    if (preset.isVideo()
+        && ConverterDatabase::indexOfKey(preset.value(FormatTable::FrameSize), database.size())
+                   <= 0)
+        preset.setValue(FormatTable::FrameSize,
+                        FormatTable::sharedFactoryValue(FormatTable::FrameSize));
     result.storedPreset = preset;
-
-    result.arguments.insert(1, entry.fullPath());
-    result.arguments.append(output);
-    result.outputPath = output;
     return result;
+}
+
+ConversionJob organizeJob(const MediumFile &entry,
+                          const ControlValues &controls,
+                          const ConverterDatabase &database,
+                          const QDateTime &now,
+                          const PathTaken &taken)
+{
+    const Build result = build(entry, controls, database, now, taken);
+    Preferences &store = database.store();
+    store.setObject(controls.formatTitle, Preferences::SettingKey);
+    store.setObject(result.storedPreset.toStored(), result.job.suffix);
+    return result.job;
 }
 
 QStringList organizeArguments(const MediumFile &entry,
@@ -99,11 +117,32 @@ QStringList organizeArguments(const MediumFile &entry,
                               const QDateTime &now,
                               const PathTaken &taken)
 {
-    const Build result = build(entry, controls, database, now, taken);
-    Preferences &store = database.store();
-    store.setObject(controls.formatTitle, Preferences::SettingKey);
-    store.setObject(result.storedPreset, getSuffix(controls.formatTitle));
-    return result.arguments;
+    return specifiedArguments(organizeJob(entry, controls, database, now, taken));
+}
+
+QStringList specifiedOptions(const AudioParameters &audio,
+                             const std::optional<VideoParameters> &video)
+{
+    QStringList list{QStringLiteral("-acodec"),
+                     audio.codec,
+                     QStringLiteral("-ab"),
+                     audio.bitRate,
+                     QStringLiteral("-ac"),
+                     audio.channels,
+                     QStringLiteral("-ar"),
+                     audio.sampleRate};
+    if (video) {
+        list << QStringLiteral("-vcodec") << video->codec << QStringLiteral("-b") << video->bitRate
+             << QStringLiteral("-r") << video->frameRate << QStringLiteral("-s")
+             << video->frameSize;
+    }
+    return list;
+}
+
+QStringList specifiedArguments(const ConversionJob &job)
+{
+    return QStringList{QStringLiteral("-i"), job.inputPath} + specifiedOptions(job.audio, job.video)
+           + QStringList{QStringLiteral("-y"), job.outputPath};
 }
 
 } // namespace ArgumentList

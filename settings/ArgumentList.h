@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "ConversionJob.h"
 #include "PathRules.h"
+#include "Preset.h"
 
 class ConverterDatabase;
 class MediumFile;
@@ -27,6 +29,8 @@ namespace ArgumentList {
 
 // The text between a format title's first "." and its first ")": "mp4" for the MP4 title.
 QString getSuffix(const QString &title);
+// A format title's suffix: the format table's, else the one getSuffix() reads from the title.
+QString suffixOf(const QString &title);
 // The channel count before the "(" of a channel title: "5.1" for "5.1(Dolby)".
 QString getTrueChannelInfo(const QString &channelTitle);
 // "@YYYY-MM-DD-HH-MM-SS" of a moment in local time.
@@ -43,16 +47,15 @@ QString outputPath(const QString &folder,
 
 using PathTaken = PathRules::PathTaken;
 
-// Result of one build: the argument list handed to the transcoder (its last entry the
-// output path), and the preset that goes back into the preferences store.
+// Result of one build: the conversion, and the preset that goes back into the preferences
+// store.
 struct Build
 {
-    QStringList arguments;
-    QString outputPath;
-    QStringList storedPreset;
+    ConversionJob job;
+    Preset storedPreset;
 };
 
-// Builds an entry's argument list from the controls and the window's preset snapshot.
+// Builds an entry's conversion from the controls and the window's preset snapshot.
 // Pure: it touches neither the store nor the file system except through `taken`.
 Build build(const MediumFile &entry,
             const ControlValues &controls,
@@ -62,10 +65,24 @@ Build build(const MediumFile &entry,
 
 // The whole step a conversion start performs: build, then write "setting" and the preset
 // under the format's suffix into the database's preferences store.
+ConversionJob organizeJob(const MediumFile &entry,
+                          const ControlValues &controls,
+                          const ConverterDatabase &database,
+                          const QDateTime &now,
+                          const PathTaken &taken = {});
+// organizeJob() in the stored argument form: specifiedArguments() of its job.
 QStringList organizeArguments(const MediumFile &entry,
                               const ControlValues &controls,
                               const ConverterDatabase &database,
                               const QDateTime &now,
                               const PathTaken &taken = {});
+
+// The option names interleaved with the parameters, in the stored form: "-acodec", "-ab",
+// "-ac", "-ar", then for video "-vcodec", "-b", "-r", "-s".
+QStringList specifiedOptions(const AudioParameters &audio,
+                             const std::optional<VideoParameters> &video);
+// A job in the stored form: "-i", input, the options, "-y", output. The transcoder is never
+// launched with it (Transcoder::launchArguments renders the job for that).
+QStringList specifiedArguments(const ConversionJob &job);
 
 } // namespace ArgumentList

@@ -1,7 +1,9 @@
 #include "ConverterDatabase.h"
 
+#include "ArgumentList.h"
 #include "FormatTable.h"
 #include "Preferences.h"
+#include "Preset.h"
 #include "SoftAssert.h"
 
 #include <QDir>
@@ -197,17 +199,19 @@ ConverterDatabase::Tables ConverterDatabase::initPreSetting() const
         // strings as long as the factory preset can drive the controls and the codecs, and
         // in it only values of the field's own table (and codecs that look like encoder
         // names); every other value falls back on the factory one of its field.
-        QStringList preset = factory;
+        Preset preset = Preset::fromStored(factory);
         if (stored.metaType().id() == QMetaType::QStringList) {
             const QStringList list = stored.toStringList();
             if (list.size() == factory.size()) {
+                const Preset read = Preset::fromStored(list);
                 for (int field = 0; field < list.size(); ++field) {
-                    if (acceptsPresetValue(suffix, field, list.at(field)))
-                        preset[field] = list.at(field);
+                    const auto key = static_cast<Preset::Field>(field);
+                    if (acceptsPresetValue(suffix, field, read.value(key)))
+                        preset.setValue(key, read.value(key));
                 }
             }
         }
-        snapshot.insert(FormatTable::bySuffix(suffix)->title, preset);
+        snapshot.insert(FormatTable::bySuffix(suffix)->title, preset.toStored());
     }
     return snapshot;
 }
@@ -262,22 +266,8 @@ int ConverterDatabase::indexOfKey(const QString &key, const QStringList &list)
 
 QStringList ConverterDatabase::formArguAry(const QStringList &preset)
 {
-    QStringList list = preset;
-    // A hand-made list of another length is padded, so the inserts below stay inside it.
-    const qsizetype wanted = list.size() > 4 ? 8 : 4;
-    while (list.size() < wanted)
-        list.append(QString());
-    if (list.size() > 4) {
-        list.insert(7, QStringLiteral("-s"));
-        list.insert(6, QStringLiteral("-r"));
-        list.insert(5, QStringLiteral("-b"));
-        list.insert(4, QStringLiteral("-vcodec"));
-    }
-    list.insert(3, QStringLiteral("-ar"));
-    list.insert(2, QStringLiteral("-ac"));
-    list.insert(1, QStringLiteral("-ab"));
-    list.insert(0, QStringLiteral("-acodec"));
-    list.insert(0, QStringLiteral("-i"));
-    list.append(QStringLiteral("-y"));
-    return list;
+    const Preset read = Preset::fromStored(preset);
+    return QStringList{QStringLiteral("-i")}
+           + ArgumentList::specifiedOptions(read.audio(), read.video())
+           + QStringList{QStringLiteral("-y")};
 }

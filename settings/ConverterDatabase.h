@@ -39,7 +39,7 @@ public:
     // Position of the first element equal to key, -1 when there is none.
     static int indexOfKey(const QString &key, const QStringList &list);
     // The option names interleaved with a preset's values: 10 strings for an audio preset,
-    // 18 for a video one (more than four values).
+    // 18 for a video one (ArgumentList::specifiedOptions of the preset read as a Preset).
     static QStringList formArguAry(const QStringList &preset);
 
     // The fixed vocabulary, shared by every window.

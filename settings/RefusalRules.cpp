@@ -2,6 +2,7 @@
 
 #include "CustomSize.h"
 #include "FormatTable.h"
+#include "Preset.h"
 
 #include <optional>
 
@@ -22,22 +23,11 @@ struct Values
     std::optional<CustomSize::Dimensions> size; // the numbers ffmpeg gets
 };
 
-QString encoderFor(const QString &codec)
-{
-    // The stored names pick ffmpeg's default encoder of that codec.
-    if (codec == QLatin1String("mp3"))
-        return QStringLiteral("libmp3lame");
-    if (codec == QLatin1String("h264"))
-        return QStringLiteral("libx264");
-    return codec;
-}
-
 int channelCount(const QString &channelTitle)
 {
-    const QString count = ArgumentList::getTrueChannelInfo(channelTitle);
-    if (count == QLatin1String("5.1"))
-        return 6;
-    return count.toInt();
+    AudioParameters audio;
+    audio.channels = ArgumentList::getTrueChannelInfo(channelTitle);
+    return audio.channelCount().toInt();
 }
 
 QString kbps(double value)
@@ -186,15 +176,14 @@ QList<Finding> check(const ControlValues &controls, const QStringList &preset)
         return {};
     Values values;
     values.format = format->title.section(QLatin1Char(' '), 0, 0);
-    const QString audioCodec = preset.size() > FormatTable::AudioCodec
-                                       ? preset.at(FormatTable::AudioCodec)
-                                       : format->audioCodec;
-    values.audioEncoder = encoderFor(audioCodec);
+    const Preset stored = Preset::fromStored(preset);
+    const QString audioCodec
+            = preset.isEmpty() ? format->audioCodec : stored.value(FormatTable::AudioCodec);
+    values.audioEncoder = FormatTable::encoderFor(audioCodec);
     if (format->isVideo()) {
-        const QString videoCodec = preset.size() > FormatTable::VideoCodec
-                                           ? preset.at(FormatTable::VideoCodec)
-                                           : format->videoCodec;
-        values.videoEncoder = encoderFor(videoCodec);
+        const QString videoCodec
+                = stored.isVideo() ? stored.value(FormatTable::VideoCodec) : format->videoCodec;
+        values.videoEncoder = FormatTable::encoderFor(videoCodec);
         values.frameRate = controls.frameRate;
         values.size = CustomSize::dimensions(controls.frameSize);
     }

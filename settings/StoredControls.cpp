@@ -1,47 +1,50 @@
 #include "StoredControls.h"
 
 #include "ConverterDatabase.h"
+#include "FormatTable.h"
+#include "Preset.h"
 
 namespace StoredControls {
 
 namespace {
 
-QString factoryValue(int position)
+// The preset's value when its table has it, else the factory value every format shares.
+QString fromTable(const QStringList &table, const Preset &preset, Preset::Field field)
 {
-    return ConverterDatabase::factoryPreset(
-                   ArgumentList::getSuffix(ConverterDatabase::defaultFormatTitle()))
-            .value(position);
-}
-
-QString fromTable(const QStringList &table, const QString &value, int presetPosition)
-{
+    const QString value = preset.value(field);
     if (ConverterDatabase::indexOfKey(value, table) >= 0)
         return value;
-    const QString factory = factoryValue(presetPosition);
+    const QString factory = FormatTable::sharedFactoryValue(field);
     return ConverterDatabase::indexOfKey(factory, table) >= 0 ? factory : table.value(0);
 }
 
 } // namespace
 
+ControlValues forPreset(const ConverterDatabase &database, const Preset &preset)
+{
+    ControlValues values;
+    values.audioBitRate = fromTable(database.abr(), preset, FormatTable::AudioBitRate);
+    values.channelTitle = fromTable(database.channels(), preset, FormatTable::ChannelTitle);
+    values.sampleRate = fromTable(database.asr(), preset, FormatTable::SampleRate);
+    if (preset.isVideo()) {
+        values.videoBitRate = fromTable(database.vbr(), preset, FormatTable::VideoBitRate);
+        values.frameRate = fromTable(database.fps(), preset, FormatTable::FrameRate);
+        // "Custom Size" names no size; a typed one is not kept in the store.
+        const QString size = preset.value(FormatTable::FrameSize);
+        values.frameSize = ConverterDatabase::indexOfKey(size, database.size()) > 0
+                                   ? size
+                                   : FormatTable::sharedFactoryValue(FormatTable::FrameSize);
+    }
+    return values;
+}
+
 ControlValues forFormat(const ConverterDatabase &database,
                         const QString &formatTitle,
                         const QString &outputFolder)
 {
-    const QStringList preset = database.key(formatTitle);
-    ControlValues values;
+    ControlValues values = forPreset(database, Preset::fromStored(database.key(formatTitle)));
     values.formatTitle = formatTitle;
     values.outputFolder = outputFolder;
-    values.audioBitRate = fromTable(database.abr(), preset.value(1), 1);
-    values.channelTitle = fromTable(database.channels(), preset.value(2), 2);
-    values.sampleRate = fromTable(database.asr(), preset.value(3), 3);
-    if (preset.size() > 4) {
-        values.videoBitRate = fromTable(database.vbr(), preset.value(5), 5);
-        values.frameRate = fromTable(database.fps(), preset.value(6), 6);
-        // "Custom Size" names no size; a typed one is not kept in the store.
-        const QString size = preset.value(7);
-        values.frameSize
-                = ConverterDatabase::indexOfKey(size, database.size()) > 0 ? size : factoryValue(7);
-    }
     return values;
 }
 

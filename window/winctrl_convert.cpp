@@ -63,7 +63,7 @@ void zul_winctrl::addDatasourceItem(const QString &path, const QString &duration
     entry.fillTime(duration);
     entry.fillName(path);
     entry.setStatus(MediumFile::Ready);
-    entry.setTargetFormat(getSuffix(m_ui->ppbtn_setting->currentText()));
+    entry.setTargetFormat(ArgumentList::suffixOf(m_ui->ppbtn_setting->currentText()));
     m_datasource->append(entry);
     m_ui->btn_clr->setEnabled(true);
     m_ui->btn_run->setEnabled(true);
@@ -140,15 +140,20 @@ ControlValues zul_winctrl::controlValues() const
     return values;
 }
 
+ConversionJob zul_winctrl::organizeJob(const MediumFile &entry)
+{
+    const ConversionJob job = ArgumentList::organizeJob(entry,
+                                                        controlValues(),
+                                                        *m_database,
+                                                        QDateTime::currentDateTime(),
+                                                        m_conversion->outputTakenPredicate());
+    sayIfPreferencesUnsaved();
+    return job;
+}
+
 QStringList zul_winctrl::organizeArguments(const MediumFile &entry)
 {
-    QStringList arguments = ArgumentList::organizeArguments(entry,
-                                                            controlValues(),
-                                                            *m_database,
-                                                            QDateTime::currentDateTime(),
-                                                            m_conversion->outputTakenPredicate());
-    sayIfPreferencesUnsaved();
-    return arguments;
+    return ArgumentList::specifiedArguments(organizeJob(entry));
 }
 
 QString zul_winctrl::getSuffix(const QString &title)

@@ -32,7 +32,7 @@ zul_winctrl::zul_winctrl(QObject *parent)
     m_probe->setTranscoder(m_execPath);
     m_conversion->setTranscoder(m_execPath);
     m_conversion->setArgumentProvider(
-            [this](const MediumFile &entry) { return organizeArguments(entry); });
+            [this](const MediumFile &entry) { return organizeJob(entry); });
     awakeFromNib();
 }
 

@@ -9,8 +9,9 @@
 #include "CustomSize.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
-#include "FormatTable.h"
 #include "Preferences.h"
+#include "Preset.h"
+#include "StoredControls.h"
 #include "ui_MyDocument.h"
 #include "ui_SizeDialog.h"
 
@@ -27,22 +28,11 @@ const QString AbrKey = QStringLiteral("abr");
 const QString AsrKey = QStringLiteral("asr");
 const QString VbrKey = QStringLiteral("vbr");
 
-// The value every format's parameter falls back on: the factory presets share their
-// parameter values (only the codecs differ).
-QString factoryValue(int position)
+// Where a control value stands in its table; the values come from StoredControls, which
+// already replaced any the table lacks.
+int positionIn(const QStringList &table, const QString &value)
 {
-    return FormatTable::sharedFactoryValue(position);
-}
-
-// Where a preset value stands in its table. A value the table lacks can only come from a
-// preferences file edited by hand; the control then shows the factory value rather than an
-// impossible position.
-int positionIn(const QStringList &table, const QString &value, int presetPosition)
-{
-    int position = ConverterDatabase::indexOfKey(value, table);
-    if (position < 0)
-        position = ConverterDatabase::indexOfKey(factoryValue(presetPosition), table);
-    return position < 0 ? 0 : position;
+    return qMax(0, ConverterDatabase::indexOfKey(value, table));
 }
 
 } // namespace
@@ -135,32 +125,32 @@ void zul_winctrl::setControllersBySetting(const QStringList &preset)
     const QSignalBlocker asrBlocker(m_ui->sld_asr);
     const QSignalBlocker vbrBlocker(m_ui->sld_vbr);
 
-    const int a = positionIn(db.abr(), preset.value(1), 1);
+    const Preset read = Preset::fromStored(preset);
+    const ControlValues values = StoredControls::forPreset(db, read);
+
+    const int a = positionIn(db.abr(), values.audioBitRate);
     m_ui->sld_abr->setValue(a);
     setAbr(a);
     m_ui->txt_abr->setText(db.index(a, AbrKey));
 
-    m_ui->ppbtn_channel->setCurrentIndex(positionIn(db.channels(), preset.value(2), 2));
+    m_ui->ppbtn_channel->setCurrentIndex(positionIn(db.channels(), values.channelTitle));
 
-    const int s = positionIn(db.asr(), preset.value(3), 3);
+    const int s = positionIn(db.asr(), values.sampleRate);
     m_ui->sld_asr->setValue(s);
     setAsr(s);
     m_ui->txt_asr->setText(db.index(s, AsrKey));
 
-    if (preset.size() > 4) {
-        const int v = positionIn(db.vbr(), preset.value(5), 5);
+    if (read.isVideo()) {
+        const int v = positionIn(db.vbr(), values.videoBitRate);
         m_ui->sld_vbr->setValue(v);
         setVbr(v);
         m_ui->txt_vbr->setText(db.index(v, VbrKey));
 
-        m_ui->ppbtn_fps->setCurrentIndex(positionIn(db.fps(), preset.value(6), 6));
+        m_ui->ppbtn_fps->setCurrentIndex(positionIn(db.fps(), values.frameRate));
 
         // Sizes are found by title: typed custom sizes sit between the table's entries in
-        // this menu. "Custom Size" itself is never a size.
-        QString size = preset.value(7);
-        if (size == CustomSizeTitle || ConverterDatabase::indexOfKey(size, db.size()) < 0)
-            size = factoryValue(7);
-        m_ui->ppbtn_size->setCurrentIndex(qMax(1, m_ui->ppbtn_size->findText(size)));
+        // this menu, and "Custom Size" itself is never a size.
+        m_ui->ppbtn_size->setCurrentIndex(qMax(1, m_ui->ppbtn_size->findText(values.frameSize)));
     } else {
         // An audio-only format: no frame rate, no size, no video bit rate.
         m_ui->ppbtn_fps->setCurrentIndex(-1);
@@ -173,7 +163,7 @@ void zul_winctrl::setControllersBySetting(const QStringList &preset)
 
 void zul_winctrl::displayTargetFormat(const QString &title)
 {
-    const QString suffix = getSuffix(title);
+    const QString suffix = ArgumentList::suffixOf(title);
     // During a pass the entry being converted, and those done, keep the format they had.
     const int first = beRunning() ? m_conversion->currentRow() + 1 : 0;
     for (int row = qMax(0, first); row < m_datasource->size(); ++row)

@@ -23,6 +23,7 @@ class QLineEdit;
 class QMainWindow;
 class QWidget;
 struct ControlValues;
+struct ConversionJob;
 
 namespace Ui {
 class MyDocument;
@@ -109,9 +110,11 @@ public:
     // --- the argument list ---
     // What the setting controls show right now.
     ControlValues controlValues() const;
-    // The entry's argument list built from the controls of this moment; also stores the
+    // The entry's conversion built from the controls of this moment; also stores the
     // selected format and its preset. The output path names no existing file and none that
     // another run of this window claimed.
+    ConversionJob organizeJob(const MediumFile &entry);
+    // organizeJob() in the stored argument form.
     QStringList organizeArguments(const MediumFile &entry);
     static QString getSuffix(const QString &title);
     static QString getTrueChannelInfo(const QString &channelTitle);

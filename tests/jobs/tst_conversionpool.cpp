@@ -104,7 +104,7 @@ void tst_ConversionPool::connectTo(ConversionPool &pool)
     const QDateTime moment = QDateTime::currentDateTime();
     pool.setArgumentProvider(
             [this, controls, moment](const MediumFile &entry, const PathRules::PathTaken &taken) {
-                return ArgumentList::build(entry, controls, *m_database, moment, taken).arguments;
+                return ArgumentList::build(entry, controls, *m_database, moment, taken).job;
             });
     connect(&pool, &ConversionPool::entryStarted, this, [this](int ticket, const MediumFile &) {
         m_startOrder.append(ticket);

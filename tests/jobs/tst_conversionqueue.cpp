@@ -74,14 +74,15 @@ public:
                               outFolder() + entry.fileNameWithSuffix() + QStringLiteral(".mp4"),
                               queue->outputTakenPredicate())
                                             : fixedOutput;
-            return QStringList{QStringLiteral("-i"),
-                               entry.fullPath(),
-                               QStringLiteral("-acodec"),
-                               QStringLiteral("aac"),
-                               QStringLiteral("-ab"),
-                               QStringLiteral("192"),
-                               QStringLiteral("-y"),
-                               output};
+            ConversionJob job;
+            job.inputPath = entry.fullPath();
+            job.outputPath = output;
+            job.suffix = QStringLiteral("mp4");
+            job.audio = {QStringLiteral("aac"),
+                         QStringLiteral("192"),
+                         QStringLiteral("2"),
+                         QStringLiteral("44100")};
+            return job;
         });
         listen();
     }
@@ -250,6 +251,10 @@ void TestConversionQueue::secondOfThreeRejectedAndASecondRun()
                           QStringLiteral("aac"),
                           QStringLiteral("-b:a"),
                           QStringLiteral("192k"),
+                          QStringLiteral("-ac"),
+                          QStringLiteral("2"),
+                          QStringLiteral("-ar"),
+                          QStringLiteral("44100"),
                           QStringLiteral("-vn"),
                           QStringLiteral("-y"),
                           QStringLiteral("-f"),
@@ -600,17 +605,27 @@ struct RealSetup
         controls.frameRate = QStringLiteral("25");
         controls.frameSize = QStringLiteral("320*240");
         queue->setArgumentProvider([this](const MediumFile &entry) {
-            QStringList arguments
-                    = ArgumentList::build(entry,
-                                          controls,
-                                          database,
-                                          now.isValid() ? now : QDateTime::currentDateTime(),
-                                          queue->outputTakenPredicate())
-                              .arguments;
-            return readAtNativeRate ? QStringList{QStringLiteral("-readrate"), QStringLiteral("1")}
-                                              + arguments
-                                    : arguments;
+            return ArgumentList::build(entry,
+                                       controls,
+                                       database,
+                                       now.isValid() ? now : QDateTime::currentDateTime(),
+                                       queue->outputTakenPredicate())
+                    .job;
         });
+    }
+
+    // Reading the input at its own pace keeps ffmpeg busy for the clip's length: ffmpeg is
+    // started through a script that puts "-readrate 1" before the input.
+    void readAtNativeRate()
+    {
+        const QString script = wrapperDir.filePath(QStringLiteral("ffmpeg-readrate"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexec '" + TestSupport::realFfmpeg().toUtf8()
+                   + "' -readrate 1 \"$@\"\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        queue->setTranscoder(script);
     }
 
     void add(const QString &path, const QString &duration = QStringLiteral("00:00:02.00"))
@@ -635,7 +650,7 @@ struct RealSetup
     ConverterDatabase database;
     ControlValues controls;
     QDateTime now;
-    bool readAtNativeRate = false;
+    QTemporaryDir wrapperDir;
     std::unique_ptr<FileListModel> model;
     std::unique_ptr<ConversionQueue> queue;
 };
@@ -725,8 +740,7 @@ void TestConversionQueue::realFfmpegStopLeavesNoFile()
 
     RealSetup setup;
     setup.controls.formatTitle = ConverterDatabase::formatTitles().at(6);
-    // Reading the input at its own pace keeps ffmpeg busy for the clip's length.
-    setup.readAtNativeRate = true;
+    setup.readAtNativeRate();
     setup.add(clip, QStringLiteral("00:00:20.00"));
     QSignalSpy progress(setup.queue.get(), &ConversionQueue::progressChanged);
     QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alert);

@@ -61,12 +61,12 @@ void EntryProgressTest::furthestProgressOfAChunk()
     queue.setTranscoder(TestSupport::fakeTranscoder());
     const QString output = dir.filePath(QStringLiteral("tone.mp3"));
     queue.setArgumentProvider([&](const MediumFile &file) {
-        return QStringList{QStringLiteral("-i"),
-                           file.fullPath(),
-                           QStringLiteral("-acodec"),
-                           QStringLiteral("mp3"),
-                           QStringLiteral("-y"),
-                           output};
+        ConversionJob job;
+        job.inputPath = file.fullPath();
+        job.outputPath = output;
+        job.suffix = QStringLiteral("mp3");
+        job.audio.codec = QStringLiteral("mp3");
+        return job;
     });
     QSignalSpy ended(&queue, &ConversionQueue::passEnded);
     queue.run();

@@ -195,14 +195,14 @@ void TenFormatsTest::convert()
     QFETCH(QString, container);
 
     const ArgumentList::Build build = factoryBuild(title);
-    QCOMPARE(build.arguments.size(), videoCodec.isEmpty() ? 12 : 20);
-    QVERIFY(build.outputPath.endsWith(QLatin1Char('.') + ArgumentList::getSuffix(title)));
+    QCOMPARE(ArgumentList::specifiedArguments(build.job).size(), videoCodec.isEmpty() ? 12 : 20);
+    QVERIFY(build.job.outputPath.endsWith(QLatin1Char('.') + ArgumentList::getSuffix(title)));
 
-    const Run run = runFfmpeg(Transcoder::translateForLaunch(build.arguments));
+    const Run run = runFfmpeg(Transcoder::launchArguments(build.job));
     QVERIFY2(run.ok, qPrintable(run.errors));
-    QVERIFY(QFileInfo(build.outputPath).size() > 0);
+    QVERIFY(QFileInfo(build.job.outputPath).size() > 0);
 
-    const QMap<QString, QString> fields = probeFields(build.outputPath);
+    const QMap<QString, QString> fields = probeFields(build.job.outputPath);
     const auto field = [&](int stream, const char *name) {
         return fields.value(QStringLiteral("streams.stream.%1.").arg(stream) + QLatin1String(name));
     };
@@ -244,11 +244,12 @@ void TenFormatsTest::untranslatedListFailsForAvi()
     // The stored list handed to ffmpeg as it is: "-ab 192" means 192 bit/s today, which mp2
     // refuses, so the launch-time translation is what makes AVI work at all.
     const ArgumentList::Build build = factoryBuild(ConverterDatabase::formatTitles().at(0));
-    QVERIFY(build.arguments.contains(QStringLiteral("-ab")));
-    const Run run = runFfmpeg(QStringList{QStringLiteral("-nostdin")} + build.arguments);
+    const QStringList stored = ArgumentList::specifiedArguments(build.job);
+    QVERIFY(stored.contains(QStringLiteral("-ab")));
+    const Run run = runFfmpeg(QStringList{QStringLiteral("-nostdin")} + stored);
     QVERIFY(!run.ok);
     QVERIFY2(run.errors.contains(QStringLiteral("not allowed in mp2")), qPrintable(run.errors));
-    QCOMPARE(QFileInfo(build.outputPath).size(), 0);
+    QCOMPARE(QFileInfo(build.job.outputPath).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TenFormatsTest)

@@ -1,5 +1,6 @@
 #include "ArgumentList.h"
 #include "ConverterDatabase.h"
+#include "Preset.h"
 #include "TestSupport.h"
 #include "Transcoder.h"
 
@@ -21,16 +22,25 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
-// The stored form of a conversion list with a format's factory values, as the argument
-// assembly hands it on: the channel title cut to its count.
-QStringList legacy(const QString &suffix, const QString &output, const QString &input = In)
+// A conversion with a format's factory values, as the argument assembly builds it: the
+// channel title cut to its count.
+ConversionJob factory(const QString &suffix, const QString &output, const QString &input = In)
 {
-    QStringList preset = ConverterDatabase::factoryPreset(suffix);
-    preset[2] = ArgumentList::getTrueChannelInfo(preset.at(2));
-    QStringList list = ConverterDatabase::formArguAry(preset);
-    list.insert(1, input);
-    list.append(output);
-    return list;
+    const Preset preset = Preset::fromStored(ConverterDatabase::factoryPreset(suffix));
+    ConversionJob job;
+    job.inputPath = input;
+    job.outputPath = output;
+    job.suffix = suffix;
+    job.audio = preset.audio();
+    job.audio.channels = ArgumentList::getTrueChannelInfo(job.audio.channels);
+    job.video = preset.video();
+    return job;
+}
+
+ConversionJob changed(ConversionJob job, const std::function<void(ConversionJob &)> &change)
+{
+    change(job);
+    return job;
 }
 
 QStringList withValue(QStringList list, const char *option, const char *value)
@@ -93,8 +103,10 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void translateForLaunch_data();
-    void translateForLaunch();
+    void launchArguments_data();
+    void launchArguments();
+    void probeArguments_data();
+    void probeArguments();
     void locateFallsBackToPath();
     void locateAnswersEmpty();
     void locatePrefersBundled();
@@ -123,9 +135,9 @@ QString TranscoderTest::bundledPath() const
     return QCoreApplication::applicationDirPath() + QStringLiteral("/resources/ffmpeg");
 }
 
-void TranscoderTest::translateForLaunch_data()
+void TranscoderTest::launchArguments_data()
 {
-    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<ConversionJob>("job");
     QTest::addColumn<QStringList>("expected");
 
     const QString out = QStringLiteral("/out/clip@2026-12-05-14-05-09");
@@ -133,71 +145,81 @@ void TranscoderTest::translateForLaunch_data()
         return out + QLatin1Char('.') + QString::fromLatin1(suffix);
     };
 
-    QTest::newRow("avi") << legacy(QStringLiteral("avi"), to("avi"))
+    QTest::newRow("avi") << factory(QStringLiteral("avi"), to("avi"))
                          << translatedVideo("mp2", "mpeg4", "avi", to("avi"));
-    QTest::newRow("mpeg") << legacy(QStringLiteral("mpeg"), to("mpeg"))
+    QTest::newRow("mpeg") << factory(QStringLiteral("mpeg"), to("mpeg"))
                           << translatedVideo("mp2", "mpeg1video", "mpeg", to("mpeg"));
-    QTest::newRow("asf") << legacy(QStringLiteral("asf"), to("asf"))
+    QTest::newRow("asf") << factory(QStringLiteral("asf"), to("asf"))
                          << translatedVideo("mp2", "msmpeg4v2", "asf", to("asf"));
-    QTest::newRow("3gp") << legacy(QStringLiteral("3gp"), to("3gp"))
+    QTest::newRow("3gp") << factory(QStringLiteral("3gp"), to("3gp"))
                          << translatedVideo("aac", "h264", "3gp", to("3gp"));
     QTest::newRow("vob picks the DVD muxer")
-            << legacy(QStringLiteral("vob"), to("vob"))
+            << factory(QStringLiteral("vob"), to("vob"))
             << translatedVideo("mp2", "mpeg2video", "vob", to("vob"));
-    QTest::newRow("mov") << legacy(QStringLiteral("mov"), to("mov"))
+    QTest::newRow("mov") << factory(QStringLiteral("mov"), to("mov"))
                          << translatedVideo("aac", "mpeg4", "mov", to("mov"));
-    QTest::newRow("mp4") << legacy(QStringLiteral("mp4"), to("mp4"))
+    QTest::newRow("mp4") << factory(QStringLiteral("mp4"), to("mp4"))
                          << translatedVideo("aac", "mpeg4", "mp4", to("mp4"));
-    QTest::newRow("wav") << legacy(QStringLiteral("wav"), to("wav"))
+    QTest::newRow("wav") << factory(QStringLiteral("wav"), to("wav"))
                          << translatedAudio("pcm_s16le", "wav", to("wav"));
-    QTest::newRow("mp3") << legacy(QStringLiteral("mp3"), to("mp3"))
+    QTest::newRow("mp3") << factory(QStringLiteral("mp3"), to("mp3"))
                          << translatedAudio("mp3", "mp3", to("mp3"));
-    QTest::newRow("aac is an ADTS stream") << legacy(QStringLiteral("aac"), to("aac"))
+    QTest::newRow("aac is an ADTS stream") << factory(QStringLiteral("aac"), to("aac"))
                                            << translatedAudio("aac", "adts", to("aac"));
 
-    const QStringList mp4 = legacy(QStringLiteral("mp4"), to("mp4"));
+    const ConversionJob mp4 = factory(QStringLiteral("mp4"), to("mp4"));
     const QStringList mp4Out = translatedVideo("aac", "mpeg4", "mp4", to("mp4"));
-    QTest::newRow("other bit rates") << withValue(withValue(mp4, "-ab", "48"), "-b", "512")
-                                     << withValue(withValue(mp4Out, "-b:a", "48k"), "-b:v", "512k");
+    QTest::newRow("other bit rates") << changed(mp4, [](ConversionJob &job) {
+        job.audio.bitRate = QStringLiteral("48");
+        job.video->bitRate = QStringLiteral("512");
+    }) << withValue(withValue(mp4Out, "-b:a", "48k"), "-b:v", "512k");
     QTest::newRow("bit rate already with unit")
-            << withValue(mp4, "-ab", "128k") << withValue(mp4Out, "-b:a", "128k");
-    QTest::newRow("5.1 channels") << withValue(mp4, "-ac", "5.1") << withValue(mp4Out, "-ac", "6");
-    QTest::newRow("mono") << withValue(mp4, "-ac", "1") << withValue(mp4Out, "-ac", "1");
-    QTest::newRow("23.97 fps") << withValue(mp4, "-r", "23.97")
-                               << withValue(mp4Out, "-r", "24000/1001");
-    QTest::newRow("15 fps") << withValue(mp4, "-r", "15") << withValue(mp4Out, "-r", "15");
-    QTest::newRow("table size") << withValue(mp4, "-s", "640*480")
-                                << withValue(mp4Out, "-s", "640x480");
-    QTest::newRow("custom size") << withValue(mp4, "-s", "720*576")
-                                 << withValue(mp4Out, "-s", "720x576");
-
-    QTest::newRow("probe") << QStringList{QStringLiteral("-i"), In}
-                           << QStringList{QStringLiteral("-nostdin"), QStringLiteral("-i"), In};
-    QTest::newRow("probe of an odd path")
-            << QStringList{QStringLiteral("-i"), QStringLiteral("-y my clip.avi")}
-            << QStringList{QStringLiteral("-nostdin"),
-                           QStringLiteral("-i"),
-                           QStringLiteral("-y my clip.avi")};
+            << changed(mp4, [](ConversionJob &job) { job.audio.bitRate = QStringLiteral("128k"); })
+            << withValue(mp4Out, "-b:a", "128k");
+    QTest::newRow("5.1 channels") << changed(mp4, [](ConversionJob &job) {
+        job.audio.channels = QStringLiteral("5.1");
+    }) << withValue(mp4Out, "-ac", "6");
+    QTest::newRow("mono") << changed(mp4, [](ConversionJob &job) {
+        job.audio.channels = QStringLiteral("1");
+    }) << withValue(mp4Out, "-ac", "1");
+    QTest::newRow("23.97 fps") << changed(mp4, [](ConversionJob &job) {
+        job.video->frameRate = QStringLiteral("23.97");
+    }) << withValue(mp4Out, "-r", "24000/1001");
+    QTest::newRow("15 fps") << changed(mp4, [](ConversionJob &job) {
+        job.video->frameRate = QStringLiteral("15");
+    }) << withValue(mp4Out, "-r", "15");
+    QTest::newRow("table size") << changed(mp4, [](ConversionJob &job) {
+        job.video->frameSize = QStringLiteral("640*480");
+    }) << withValue(mp4Out, "-s", "640x480");
+    QTest::newRow("custom size") << changed(mp4, [](ConversionJob &job) {
+        job.video->frameSize = QStringLiteral("720*576");
+    }) << withValue(mp4Out, "-s", "720x576");
 
     const QString spaced = QStringLiteral("/my videos/a clip@2026-12-05-14-05-09.mp4");
     QTest::newRow("blanks in paths")
-            << legacy(QStringLiteral("mp4"), spaced, QStringLiteral("/in/my clip.avi"))
+            << factory(QStringLiteral("mp4"), spaced, QStringLiteral("/in/my clip.avi"))
             << replaced(translatedVideo("aac", "mpeg4", "mp4", spaced),
                         "/in/clip.avi",
                         "/in/my clip.avi");
     QTest::newRow("leading dash in the input name")
-            << legacy(QStringLiteral("mp3"), to("mp3"), QStringLiteral("-clip.avi"))
+            << factory(QStringLiteral("mp3"), to("mp3"), QStringLiteral("-clip.avi"))
             << replaced(translatedAudio("mp3", "mp3", to("mp3")), "/in/clip.avi", "-clip.avi");
     QTest::newRow("dash names as input and output")
-            << legacy(QStringLiteral("mp3"), QStringLiteral("-y.mp3"), QStringLiteral("-y"))
+            << factory(QStringLiteral("mp3"), QStringLiteral("-y.mp3"), QStringLiteral("-y"))
             << replaced(translatedAudio("mp3", "mp3", QStringLiteral("-y.mp3")),
                         "/in/clip.avi",
                         "-y");
     QTest::newRow("upper-case suffix")
-            << legacy(QStringLiteral("mp3"), QStringLiteral("/out/X.MP3"))
+            << changed(factory(QStringLiteral("mp3"), QStringLiteral("/out/X.MP3")),
+                       [](ConversionJob &job) { job.suffix = QStringLiteral("MP3"); })
             << translatedAudio("mp3", "mp3", QStringLiteral("/out/X.MP3"));
-    QTest::newRow("no suffix: no muxer")
-            << legacy(QStringLiteral("mp3"), QStringLiteral("/out.d/clip"))
+    // A temporary name says nothing of the format: the muxer comes from the job's suffix.
+    QTest::newRow("temporary name keeps the muxer")
+            << factory(QStringLiteral("vob"), to("vob.partial"))
+            << translatedVideo("mp2", "mpeg2video", "vob", to("vob.partial"));
+    QTest::newRow("no format: no muxer")
+            << changed(factory(QStringLiteral("mp3"), QStringLiteral("/out.d/clip")),
+                       [](ConversionJob &job) { job.suffix.clear(); })
             << strings({"-nostdin",
                         "-i",
                         "/in/clip.avi",
@@ -214,11 +236,25 @@ void TranscoderTest::translateForLaunch_data()
                         "/out.d/clip"});
 }
 
-void TranscoderTest::translateForLaunch()
+void TranscoderTest::launchArguments()
 {
-    QFETCH(QStringList, stored);
+    QFETCH(ConversionJob, job);
     QFETCH(QStringList, expected);
-    QCOMPARE(Transcoder::translateForLaunch(stored), expected);
+    QCOMPARE(Transcoder::launchArguments(job), expected);
+}
+
+void TranscoderTest::probeArguments_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("probe") << In;
+    QTest::newRow("probe of an odd path") << QStringLiteral("-y my clip.avi");
+}
+
+void TranscoderTest::probeArguments()
+{
+    QFETCH(QString, input);
+    QCOMPARE(Transcoder::probeArguments(input),
+             (QStringList{QStringLiteral("-nostdin"), QStringLiteral("-i"), input}));
 }
 
 void TranscoderTest::locateFallsBackToPath()

@@ -303,9 +303,9 @@ void ArgumentListTest::build()
 
     const ArgumentList::Build result
             = ArgumentList::build(entryFor(input), controls, *m_database, Moment);
-    QCOMPARE(result.arguments, expected);
-    QCOMPARE(result.outputPath, expected.constLast());
-    QCOMPARE(result.storedPreset, stored);
+    QCOMPARE(ArgumentList::specifiedArguments(result.job), expected);
+    QCOMPARE(result.job.outputPath, expected.constLast());
+    QCOMPARE(result.storedPreset.toStored(), stored);
 
     // A pure build: nothing reaches the store or the snapshot.
     QVERIFY(!QFile::exists(m_home->preferencesFile()));
@@ -375,7 +375,7 @@ void ArgumentListTest::codecsComeFromSnapshot()
     const ConverterDatabase database(*m_store);
     const ArgumentList::Build result = ArgumentList::build(
             entryFor(QStringLiteral("/in/clip.mov")), factoryControls(AviTitle), database, Moment);
-    QCOMPARE(result.arguments,
+    QCOMPARE(ArgumentList::specifiedArguments(result.job),
              strings({"-i",      "/in/clip.mov",
                       "-acodec", "mp3",
                       "-ab",     "192",
@@ -449,7 +449,7 @@ void ArgumentListTest::formatDateTime()
                                                            factoryControls(Mp3Title),
                                                            *m_database,
                                                            moment);
-    QCOMPARE(result.outputPath,
+    QCOMPARE(result.job.outputPath,
              QStringLiteral("/Users/me/MyVideo/clip") + stamp + QStringLiteral(".mp3"));
 }
 
@@ -477,9 +477,10 @@ void ArgumentListTest::buildAvoidsTakenOutput()
                                                            *m_database,
                                                            Moment,
                                                            taken);
-    QCOMPARE(result.outputPath, QStringLiteral("/Users/me/MyVideo/clip@2026-12-05-14-05-09_2.mp4"));
-    QCOMPARE(result.arguments.constLast(), result.outputPath);
-    QCOMPARE(result.arguments.size(), 20);
+    QCOMPARE(result.job.outputPath,
+             QStringLiteral("/Users/me/MyVideo/clip@2026-12-05-14-05-09_2.mp4"));
+    QCOMPARE(ArgumentList::specifiedArguments(result.job).constLast(), result.job.outputPath);
+    QCOMPARE(ArgumentList::specifiedArguments(result.job).size(), 20);
 }
 
 // A long input name is shortened just enough that the output name, and its temporary name
@@ -537,8 +538,8 @@ void ArgumentListTest::longNamesFit()
                                   taken);
     const QString tail = QStringLiteral("@2026-12-05-14-05-09")
                          + (firstTaken ? QStringLiteral("_2") : QString()) + QStringLiteral(".mp4");
-    QCOMPARE(result.outputPath, folder + expectedBase + tail);
-    const QByteArray name = PathRules::lastPathComponent(result.outputPath).toUtf8();
+    QCOMPARE(result.job.outputPath, folder + expectedBase + tail);
+    const QByteArray name = PathRules::lastPathComponent(result.job.outputPath).toUtf8();
     QVERIFY(name.size() + PathRules::TemporaryNameReserve <= PathRules::MaxNameBytes);
     // Just enough: one more character of the input's name would not have fitted.
     if (expectedBase != base) {
@@ -552,7 +553,7 @@ void ArgumentListTest::longNamesFit()
                                           base + QStringLiteral(".avi"),
                                           QStringLiteral("@2026-12-05-14-05-09"),
                                           QStringLiteral("mp4")),
-                 result.outputPath);
+                 result.job.outputPath);
     }
 }
 

@@ -351,12 +351,12 @@ void RefusalRulesTest::matchesRealFfmpeg()
         ControlValues values = controls;
         values.outputFolder = work.path() + QLatin1Char('/');
         const ArgumentList::Build build = ArgumentList::build(entry, values, database, now, taken);
-        claimed.insert(build.outputPath);
+        claimed.insert(build.job.outputPath);
         Case run;
         run.label = label;
-        run.arguments = Transcoder::translateForLaunch(build.arguments);
+        run.arguments = Transcoder::launchArguments(build.job);
         run.predicted = RefusalRules::check(values, database.key(values.formatTitle));
-        run.output = build.outputPath;
+        run.output = build.job.outputPath;
         const qsizetype rate = run.arguments.indexOf(QStringLiteral("-r"));
         if (rate >= 0)
             run.askedRate = run.arguments.at(rate + 1);
