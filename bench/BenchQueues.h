@@ -68,8 +68,14 @@ inline void runProbePass(ProbeQueue &queue, const QStringList &paths)
     QEventLoop loop;
     const auto connection
             = QObject::connect(&queue, &ProbeQueue::passEnded, &loop, &QEventLoop::quit);
+    const auto answer = QObject::connect(&queue,
+                                         &ProbeQueue::alertRequested,
+                                         &queue,
+                                         &ProbeQueue::acknowledge,
+                                         Qt::QueuedConnection);
     queue.start(paths);
     if (queue.isActive())
         loop.exec();
     QObject::disconnect(connection);
+    QObject::disconnect(answer);
 }

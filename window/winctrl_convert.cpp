@@ -35,7 +35,7 @@ void zul_winctrl::connectPasses()
         };
     };
     connect(m_probe.get(), &ProbeQueue::durationFound, this, &zul_winctrl::addDatasourceItem);
-    connect(m_probe.get(), &ProbeQueue::alert, this, &zul_winctrl::alert);
+    connect(m_probe.get(), &ProbeQueue::alertRequested, this, answerLater(m_probe.get()));
     connect(m_conversion.get(),
             &ConversionQueue::alertRequested,
             this,
