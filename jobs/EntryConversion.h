@@ -20,7 +20,7 @@ class OutputClaims;
 // (one entry after another, or several at once), so the rules live here once.
 //
 // The end is decided inside the process's own signal and reported from a queued call, so a
-// receiver of ended() may wait for the user (a modal alert) without re-entering the process.
+// receiver of ended() never runs inside the process's signal.
 //
 // An entry that comes without a duration (not probed first) takes it from the run's own
 // report of its input, which is the same "Duration:" line a probe reads: one process per file
