@@ -50,10 +50,17 @@ inline void runPass(ConversionQueue &queue)
     QEventLoop loop;
     const auto connection
             = QObject::connect(&queue, &ConversionQueue::passEnded, &loop, &QEventLoop::quit);
+    // Nobody reads an alert here: each is dismissed at once.
+    const auto answer = QObject::connect(&queue,
+                                         &ConversionQueue::alertRequested,
+                                         &queue,
+                                         &ConversionQueue::acknowledge,
+                                         Qt::QueuedConnection);
     queue.run();
     if (queue.isRunning())
         loop.exec();
     QObject::disconnect(connection);
+    QObject::disconnect(answer);
 }
 
 inline void runProbePass(ProbeQueue &queue, const QStringList &paths)
@@ -61,8 +68,14 @@ inline void runProbePass(ProbeQueue &queue, const QStringList &paths)
     QEventLoop loop;
     const auto connection
             = QObject::connect(&queue, &ProbeQueue::passEnded, &loop, &QEventLoop::quit);
+    const auto answer = QObject::connect(&queue,
+                                         &ProbeQueue::alertRequested,
+                                         &queue,
+                                         &ProbeQueue::acknowledge,
+                                         Qt::QueuedConnection);
     queue.start(paths);
     if (queue.isActive())
         loop.exec();
     QObject::disconnect(connection);
+    QObject::disconnect(answer);
 }

@@ -2,17 +2,11 @@
 
 #include "ArgumentList.h"
 #include "ConverterDatabase.h"
-#include "StartFailure.h"
+#include "ProcessReaper.h"
+#include "TranscoderOutput.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-
-namespace {
-
-// How long the processes get to end after a stop before they are killed.
-constexpr int GraceMs = 5000;
-
-} // namespace
 
 Batch::Batch(const ConvertRequest &request,
              const ConverterDatabase &database,
@@ -23,56 +17,73 @@ Batch::Batch(const ConvertRequest &request,
     , m_database(database)
     , m_reporter(reporter)
 {
-    for (const QString &given : request.files)
-        m_items.append(Item{given});
-    m_tally.files = static_cast<int>(m_items.size());
+    m_clock.start();
+    QList<double> durations;
+    durations.fill(0.0, m_request.files.size());
+    m_progress.begin(durations, now());
 
-    m_pool.setTranscoder(request.transcoder);
-    m_pool.setConcurrency(request.jobs);
+    m_pass.setTranscoder(request.transcoder);
+    m_pass.setConcurrency(request.jobs);
     // The window's build, minus its write of the preferences: the command line never writes them.
-    m_pool.setArgumentProvider([this](const MediumFile &entry, const PathRules::PathTaken &taken) {
+    m_pass.setArgumentProvider([this](const MediumFile &entry, const PathRules::PathTaken &taken) {
         return ArgumentList::build(
                        entry, m_request.controls, m_database, QDateTime::currentDateTime(), taken)
                 .job;
     });
-    connect(&m_pool, &ConversionPool::entryStarted, this, &Batch::entryStarted);
-    connect(&m_pool, &ConversionPool::entryEnded, this, &Batch::entryEnded);
-    connect(&m_pool, &ConversionPool::progressChanged, this, [this](int ticket, double percent) {
-        const int index = m_itemOfTicket.value(ticket, -1);
-        if (index < 0)
-            return;
-        Item &item = m_items[index];
-        item.converted = qBound(0.0, percent, 100.0) / 100.0 * qMax(0.0, item.seconds);
-        m_reporter.fileProgress(item.given, percent);
+    connect(&m_pass, &ConversionPass::entryStarted, this, [this](int index) {
+        m_progress.entryStarted(index, now());
+        m_reporter.started(m_request.files.at(index));
+    });
+    connect(&m_pass, &ConversionPass::durationLearned, this, [this](int index, double seconds) {
+        m_progress.setDuration(index, seconds);
+    });
+    connect(&m_pass, &ConversionPass::progressChanged, this, [this](int index, double seconds) {
+        m_progress.progressed(index, seconds, now());
+        m_reporter.fileProgress(
+                m_request.files.at(index),
+                TranscoderOutput::progressPercent(seconds, m_progress.durationOf(index)));
         showProgress();
     });
-
-    connect(&m_pool, &ConversionPool::durationLearned, this, [this](int ticket, double seconds) {
-        const int index = m_itemOfTicket.value(ticket, -1);
-        if (index >= 0)
-            m_items[index].seconds = seconds;
+    connect(&m_pass,
+            &ConversionPass::entryEnded,
+            this,
+            [this](int index, const EntryConversion::Result &result, const EntryVerdict &verdict) {
+                entryEnded(index, verdict, result.outputPath, result.warning);
+            });
+    connect(&m_pass, &ConversionPass::passEnded, this, [this] {
+        if (m_interrupted)
+            finish(Interrupted);
+        else
+            finish(m_progress.counts().finished < m_progress.count() ? 1 : 0);
     });
 
+    // The runs' own stop ladder kills a process one grace period after asking it to end; a
+    // process still there after two is left to the reaper's exit, and the batch ends anyway.
     m_grace.setSingleShot(true);
-    m_grace.setInterval(GraceMs);
-    connect(&m_grace, &QTimer::timeout, this, [this] {
-        // Whatever has not ended by now is killed with the pool; the conversions' destructors
-        // remove the partial files.
-        m_done = true;
-        m_tally.stopped = m_tally.files - m_tally.finished - m_tally.unsupported - m_tally.skipped;
-        m_reporter.summary(m_tally, static_cast<double>(m_clock.elapsed()) / 1000.0, Interrupted);
-        emit done(Interrupted);
-    });
+    m_grace.setInterval(2 * ProcessReaper::GracePeriod);
+    connect(&m_grace, &QTimer::timeout, this, [this] { finish(Interrupted); });
 }
 
 Batch::~Batch() = default;
 
 void Batch::start()
 {
-    m_clock.start();
+    // A signal before the start has given every file its line already.
+    if (m_done)
+        return;
     showProgress();
-    fill();
-    finishIfDone();
+    // No duration yet: each conversion reads it from its own report of the input, which is
+    // what a separate probe would read, without a second process per file. A file's entry is
+    // made when its turn comes, so a list of any length costs no more than its paths.
+    m_pass.start(static_cast<int>(m_request.files.size()), [this](int index) {
+        MediumFile entry;
+        entry.fillName(QFileInfo(m_request.files.at(index)).absoluteFilePath());
+        entry.setStatus(MediumFile::Ready);
+        entry.setTargetFormat(ArgumentList::suffixOf(m_request.controls.formatTitle));
+        return entry;
+    });
+    if (!m_pass.isRunning())
+        finish(0);
 }
 
 void Batch::interrupt()
@@ -87,141 +98,65 @@ void Batch::interrupt()
     }
     m_interrupted = true;
     // Every file gets its line: those never begun are stopped too.
-    endUnstarted(QStringLiteral("stopped"), QStringLiteral("not started"), m_tally.stopped);
-    m_pool.stop();
-    m_grace.start();
-    finishIfDone();
+    endUnstarted(MediumFile::State::Stopped, false, QStringLiteral("not started"));
+    m_pass.stop();
+    if (m_pass.isRunning())
+        m_grace.start();
+    else
+        finish(Interrupted);
 }
 
-void Batch::fill()
+void Batch::endUnstarted(MediumFile::State status, bool skipped, const QString &reason)
 {
-    if (m_noTranscoder && !m_interrupted) {
-        // No later file can fare better: each is said once, none is tried.
-        endUnstarted(QStringLiteral("skipped"),
-                     QStringLiteral("not converted: the transcoder does not run"),
-                     m_tally.skipped);
+    if (m_unstartedFrom >= 0)
         return;
-    }
-    // The pool holds no more than it can run: a file's entry is made when its turn is near,
-    // so a list of any length costs no more than its paths.
-    while (!m_interrupted && m_nextItem < m_items.size()
-           && m_pool.runningCount() + m_pool.queuedCount() < m_pool.concurrency())
-        addToPool(m_nextItem++);
-}
-
-void Batch::endUnstarted(const QString &status, const QString &reason, int &count)
-{
-    while (m_nextItem < m_items.size()) {
-        Item &item = m_items[m_nextItem++];
-        m_reporter.failed(item.given, status, reason);
-        ++count;
-        item.ended = true;
-        ++m_ended;
+    m_unstartedFrom = m_pass.isRunning() ? m_pass.nextIndex() : m_progress.endedCount();
+    for (int index = m_unstartedFrom; index < m_request.files.size(); ++index) {
+        EntryVerdict verdict;
+        verdict.status = status;
+        verdict.skipped = skipped;
+        verdict.reason = reason;
+        entryEnded(index, verdict, {}, {});
     }
 }
 
-void Batch::addToPool(int index)
+void Batch::entryEnded(int index,
+                       const EntryVerdict &verdict,
+                       const QString &output,
+                       const QString &warning)
 {
-    // No duration yet: the conversion reads it from its own report of the input, which is
-    // what a separate probe would read, without a second process per file.
-    MediumFile entry;
-    entry.fillName(QFileInfo(m_items.at(index).given).absoluteFilePath());
-    entry.setStatus(MediumFile::Ready);
-    entry.setTargetFormat(ArgumentList::suffixOf(m_request.controls.formatTitle));
-    m_itemOfTicket.insert(m_pool.add(entry), index);
-}
-
-void Batch::entryStarted(int ticket, const MediumFile &)
-{
-    const int index = m_itemOfTicket.value(ticket, -1);
-    if (index >= 0)
-        m_reporter.started(m_items.at(index).given);
-}
-
-void Batch::entryEnded(int ticket, const EntryConversion::Result &result)
-{
-    const int index = m_itemOfTicket.take(ticket);
-    const Item &item = m_items.at(index);
-    if (result.status == MediumFile::State::Finished) {
-        m_reporter.finished(item.given, result.outputPath, result.warning);
-        ++m_tally.finished;
-    } else if (result.status == MediumFile::State::Stopped) {
-        m_reporter.failed(item.given,
-                          QStringLiteral("stopped"),
-                          result.started ? QString() : QStringLiteral("not started"));
-        ++m_tally.stopped;
-    } else if (!result.inputProblem.isEmpty()) {
-        // What a probe would have found: no duration, unreadable, no answer.
-        m_reporter.failed(item.given, QStringLiteral("skipped"), result.inputProblem);
-        ++m_tally.skipped;
-    } else if (result.transcoderUnusable) {
-        // No fault of the file, and no later file can fare better with this transcoder.
-        m_noTranscoder = true;
-        const QString reason
-                = result.started ? result.alertDetail
-                                 : StartFailure::describe(m_request.transcoder, result.errorString);
-        m_reporter.failed(item.given, QStringLiteral("skipped"), reason);
-        ++m_tally.skipped;
-    } else {
-        QString reason = result.alertDetail.isEmpty() ? result.reason : result.alertDetail;
-        if (reason.isEmpty())
-            reason = QStringLiteral("ffmpeg could not convert it");
-        m_reporter.failed(item.given, QStringLiteral("unsupported"), reason);
-        ++m_tally.unsupported;
-    }
-    itemEnded(index);
-}
-
-void Batch::itemEnded(int index)
-{
-    Item &item = m_items[index];
-    item.ended = true;
-    item.converted = qMax(0.0, item.seconds);
-    ++m_ended;
+    const QString &given = m_request.files.at(index);
+    if (verdict.status == MediumFile::State::Finished)
+        m_reporter.finished(given, output, warning);
+    else
+        m_reporter.failed(given, verdict.word(), verdict.reason);
+    m_progress.entryEnded(index, verdict.status, now(), verdict.skipped);
+    // No later file can fare better: each is said once, none is tried.
+    if (verdict.endsPass && !m_interrupted)
+        endUnstarted(MediumFile::State::Unsupported,
+                     true,
+                     QStringLiteral("not converted: the transcoder does not run"));
     showProgress();
-    fill();
-    finishIfDone();
 }
 
 void Batch::showProgress()
 {
-    // Files whose duration is not known yet weigh as much as the average of those known.
-    double known = 0;
-    int knownCount = 0;
-    for (const Item &item : std::as_const(m_items)) {
-        if (item.seconds > 0) {
-            known += item.seconds;
-            ++knownCount;
-        }
-    }
-    const double average = knownCount ? known / knownCount : 1.0;
-    double total = 0;
-    double done = 0;
-    for (const Item &item : std::as_const(m_items)) {
-        const double weight = item.seconds > 0 ? item.seconds : average;
-        total += weight;
-        done += item.ended ? weight : qMin(item.converted, weight);
-    }
-    const double fraction = total > 0 ? done / total : 0.0;
-    const double elapsed = static_cast<double>(m_clock.elapsed()) / 1000.0;
-    const double left
-            = fraction > 0.02 && elapsed > 1.0 ? elapsed * (1 - fraction) / fraction : -1.0;
-    m_reporter.batchProgress(m_ended, static_cast<int>(m_items.size()), fraction * 100.0, left);
+    const std::optional<qint64> left = m_progress.remaining(now());
+    m_reporter.batchProgress(m_progress.endedCount(),
+                             m_progress.count(),
+                             m_progress.fraction() * 100.0,
+                             left ? static_cast<double>(*left) / 1000.0 : -1.0);
 }
 
-void Batch::finishIfDone()
+void Batch::finish(int exitCode)
 {
-    if (m_done || !m_pool.isIdle())
-        return;
-    if (!m_interrupted && m_ended < m_items.size())
+    if (m_done)
         return;
     m_done = true;
     m_grace.stop();
-    int exitCode = 0;
-    if (m_interrupted)
-        exitCode = Interrupted;
-    else if (m_tally.finished < m_tally.files)
-        exitCode = 1;
-    m_reporter.summary(m_tally, static_cast<double>(m_clock.elapsed()) / 1000.0, exitCode);
+    // Whatever has not ended by now is killed with the pass; the conversions' destructors
+    // remove the partial files.
+    m_progress.end(now());
+    m_reporter.summary(m_progress, exitCode);
     emit done(exitCode);
 }

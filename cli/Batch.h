@@ -1,21 +1,20 @@
 #pragma once
 
+#include "BatchProgress.h"
 #include "CommandLine.h"
-#include "ConversionPool.h"
+#include "ConversionPass.h"
 #include "Reporter.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QTimer>
-#include <QVector>
 
 class ConverterDatabase;
 
-// One zorvi-convert run over its files, converted by the pool, never more transcoder processes
+// One zorvi-convert run over its files, converted by a pass, never more transcoder processes
 // at once than the request's jobs. Each file is one process: its duration comes from the
-// conversion's own report of the input. The first signal ends every
-// process (their temporary files are removed) and the batch ends with 130.
+// conversion's own report of the input. The first signal ends every process (their temporary
+// files are removed) and the batch ends with 130.
 class Batch : public QObject
 {
     Q_OBJECT
@@ -37,36 +36,24 @@ signals:
     void done(int exitCode);
 
 private:
-    struct Item
-    {
-        QString given;        // the path as the user wrote it
-        double seconds = -1;  // the duration, once the conversion has read it
-        double converted = 0; // seconds of it converted so far
-        bool ended = false;
-    };
-
-    void fill();
-    void addToPool(int index);
-    // Gives every file not yet handed to the pool its line, all with one status and reason.
-    void endUnstarted(const QString &status, const QString &reason, int &count);
-    void entryStarted(int ticket, const MediumFile &entry);
-    void entryEnded(int ticket, const EntryConversion::Result &result);
-    void itemEnded(int index);
+    // Gives every file the pass has not begun its line, all with one verdict.
+    void endUnstarted(MediumFile::State status, bool skipped, const QString &reason);
+    void entryEnded(int index,
+                    const EntryVerdict &verdict,
+                    const QString &output,
+                    const QString &warning);
     void showProgress();
-    void finishIfDone();
+    void finish(int exitCode);
+    qint64 now() const { return m_clock.elapsed(); }
 
     const ConvertRequest m_request;
     const ConverterDatabase &m_database;
     Reporter &m_reporter;
-    ConversionPool m_pool;
-    QVector<Item> m_items;
-    QHash<int, int> m_itemOfTicket;
-    int m_nextItem = 0;
-    int m_ended = 0;
+    ConversionPass m_pass;
+    BatchProgress m_progress;
+    int m_unstartedFrom = -1; // the files from here on have had their line already
     bool m_interrupted = false;
-    bool m_noTranscoder = false;
     bool m_done = false;
-    Reporter::Tally m_tally;
     QElapsedTimer m_clock;
     QTimer m_grace;
 };

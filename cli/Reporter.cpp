@@ -122,33 +122,25 @@ void Reporter::failed(const QString &file, const QString &status, const QString 
                                : QStringLiteral("%1  %2: %3").arg(status, file, reason));
 }
 
-void Reporter::summary(const Tally &tally, double seconds, int exitCode)
+void Reporter::summary(const BatchProgress &progress, int exitCode)
 {
     if (m_json) {
+        const BatchProgress::Counts counts = progress.counts();
+        // A file still unended when the batch gave up waiting for it was stopped.
         emitJson({{QStringLiteral("event"), QStringLiteral("summary")},
-                  {QStringLiteral("files"), tally.files},
-                  {QStringLiteral("finished"), tally.finished},
-                  {QStringLiteral("unsupported"), tally.unsupported},
-                  {QStringLiteral("skipped"), tally.skipped},
-                  {QStringLiteral("stopped"), tally.stopped},
-                  {QStringLiteral("seconds"), std::round(seconds * 100) / 100},
+                  {QStringLiteral("files"), counts.files},
+                  {QStringLiteral("finished"), counts.finished},
+                  {QStringLiteral("unsupported"), counts.unsupported},
+                  {QStringLiteral("skipped"), counts.skipped},
+                  {QStringLiteral("stopped"), counts.stopped + counts.notReached},
+                  {QStringLiteral("seconds"),
+                   std::round(static_cast<double>(progress.elapsed(0)) / 10.0) / 100},
                   {QStringLiteral("exit"), exitCode}});
         return;
     }
-    QStringList parts{QStringLiteral("%1 finished").arg(tally.finished)};
-    if (tally.unsupported)
-        parts.append(QStringLiteral("%1 unsupported").arg(tally.unsupported));
-    if (tally.skipped)
-        parts.append(QStringLiteral("%1 skipped").arg(tally.skipped));
-    if (tally.stopped)
-        parts.append(QStringLiteral("%1 stopped").arg(tally.stopped));
     clearLiveLine();
     writeTo(stderr,
-            QStringLiteral("%1 %2: %3 in %4\n")
-                    .arg(tally.files)
-                    .arg(tally.files == 1 ? QStringLiteral("file") : QStringLiteral("files"),
-                         parts.join(QStringLiteral(", ")),
-                         clock(seconds))
+            (progress.summaryText(BatchProgress::CommandLineWording) + QLatin1Char('\n'))
                     .toLocal8Bit());
 }
 

@@ -7,18 +7,11 @@
 // What zorvi-convert tells its user: for people one line per file as it ends on standard
 // output and, on a terminal, a live line for the batch on standard error; for scripts one
 // JSON object per line per event on standard output.
+class BatchProgress;
+
 class Reporter
 {
 public:
-    struct Tally
-    {
-        int files = 0;
-        int finished = 0;
-        int unsupported = 0;
-        int skipped = 0;
-        int stopped = 0;
-    };
-
     Reporter(bool json, bool liveLine);
     ~Reporter();
 
@@ -31,7 +24,8 @@ public:
     void finished(const QString &file, const QString &output, const QString &warning = {});
     // status: "unsupported", "skipped" or "stopped".
     void failed(const QString &file, const QString &status, const QString &reason);
-    void summary(const Tally &tally, double seconds, int exitCode);
+    // The batch's end: its counts and the time it took, from the batch's progress.
+    void summary(const BatchProgress &progress, int exitCode);
     // A remark for the user beside the results (standard error, or a JSON "note").
     void note(const QString &text);
 

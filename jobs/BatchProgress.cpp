@@ -4,18 +4,28 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+
+const BatchProgress::Wording BatchProgress::WindowWording{false, "not converted"};
+const BatchProgress::Wording BatchProgress::CommandLineWording{true, "stopped"};
 
 void BatchProgress::begin(const QList<double> &durations, qint64 now)
 {
     m_entries.clear();
     for (double duration : durations)
-        m_entries.append({qMax(0.0, duration), 0.0, QString()});
+        m_entries.append({qMax(0.0, duration), 0.0, std::nullopt, false});
     m_current = -1;
     m_running = true;
     m_start = now;
     m_end = now;
     m_measuredAt = now;
+}
+
+void BatchProgress::setDuration(int row, double seconds)
+{
+    if (row >= 0 && row < count())
+        m_entries[row].duration = qMax(0.0, seconds);
 }
 
 void BatchProgress::entryStarted(int row, qint64 now)
@@ -27,7 +37,7 @@ void BatchProgress::entryStarted(int row, qint64 now)
 
 void BatchProgress::progressed(int row, double seconds, qint64 now)
 {
-    if (!m_running || row < 0 || row >= count() || !m_entries.at(row).status.isEmpty())
+    if (!m_running || row < 0 || row >= count() || m_entries.at(row).status)
         return;
     Entry &entry = m_entries[row];
     // A header can promise less than the file holds; the entry never counts for more.
@@ -39,15 +49,16 @@ void BatchProgress::progressed(int row, double seconds, qint64 now)
     m_measuredAt = now;
 }
 
-void BatchProgress::entryEnded(int row, const QString &status, qint64 now)
+void BatchProgress::entryEnded(int row, MediumFile::State status, qint64 now, bool skipped)
 {
     if (row < 0 || row >= count())
         return;
     Entry &entry = m_entries[row];
     entry.status = status;
+    entry.skipped = skipped;
     // A finished file was converted whole, whatever the last progress line said; a failed or
     // stopped one counts for what it got through.
-    if (status == MediumFile::Finished && entry.done != entry.duration) {
+    if (status == MediumFile::State::Finished && entry.done != entry.duration) {
         entry.done = entry.duration;
         m_measuredAt = now;
     }
@@ -64,6 +75,40 @@ void BatchProgress::end(qint64 now)
 qint64 BatchProgress::elapsed(qint64 now) const
 {
     return qMax<qint64>(0, (m_running ? now : m_end) - m_start);
+}
+
+int BatchProgress::endedCount() const
+{
+    return static_cast<int>(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) {
+        return e.status.has_value();
+    }));
+}
+
+double BatchProgress::weight(const Entry &entry) const
+{
+    if (entry.duration > 0)
+        return entry.duration;
+    double known = 0;
+    int knownCount = 0;
+    for (const Entry &other : m_entries) {
+        if (other.duration > 0) {
+            known += other.duration;
+            ++knownCount;
+        }
+    }
+    return knownCount ? known / knownCount : 1.0;
+}
+
+double BatchProgress::fraction() const
+{
+    double total = 0;
+    double done = 0;
+    for (const Entry &entry : m_entries) {
+        const double weight = this->weight(entry);
+        total += weight;
+        done += entry.status ? weight : qMin(entry.done, weight);
+    }
+    return total > 0 ? done / total : 0.0;
 }
 
 double BatchProgress::converted() const
@@ -90,8 +135,8 @@ std::optional<qint64> BatchProgress::remaining(qint64 now) const
         return std::nullopt;
     double left = 0;
     for (const Entry &entry : m_entries) {
-        if (entry.status.isEmpty())
-            left += qMax(0.0, entry.duration - entry.done);
+        if (!entry.status)
+            left += qMax(0.0, weight(entry) - entry.done);
     }
     // Counted down from the last measurement, so the figure moves between progress lines.
     const qint64 estimate = std::llround(left / *perSecond * 1000.0) - (now - m_measuredAt);
@@ -108,34 +153,53 @@ QString BatchProgress::runningText(qint64 now) const
     return text;
 }
 
-QString BatchProgress::summaryText() const
+BatchProgress::Counts BatchProgress::counts() const
 {
-    int finished = 0;
-    int unsupported = 0;
-    int stopped = 0;
-    int untouched = 0;
+    Counts counts;
+    counts.files = count();
     for (const Entry &entry : m_entries) {
-        if (entry.status == MediumFile::Finished)
-            ++finished;
-        else if (entry.status == MediumFile::Unsupported)
-            ++unsupported;
-        else if (entry.status == MediumFile::Stopped)
-            ++stopped;
+        if (!entry.status)
+            ++counts.notReached;
+        else if (*entry.status == MediumFile::State::Finished)
+            ++counts.finished;
+        else if (*entry.status == MediumFile::State::Stopped)
+            ++counts.stopped;
+        else if (entry.skipped)
+            ++counts.skipped;
         else
-            ++untouched;
+            ++counts.unsupported;
     }
-    QStringList parts;
-    const auto add = [&parts](int number, const char *word) {
-        if (number > 0)
-            parts.append(QString::number(number) + QLatin1Char(' ') + QLatin1String(word));
+    return counts;
+}
+
+QString BatchProgress::summaryText(const Wording &wording) const
+{
+    const Counts counts = this->counts();
+    // In order, a word said twice adding up into one part.
+    QList<std::pair<QString, int>> parts;
+    const auto add = [&parts](const char *word, int number) {
+        const QString text = QLatin1String(word);
+        for (auto &part : parts) {
+            if (part.first == text) {
+                part.second += number;
+                return;
+            }
+        }
+        parts.append({text, number});
     };
-    add(finished, "finished");
-    add(unsupported, "unsupported");
-    add(stopped, "stopped");
-    add(untouched, "not converted");
+    add("finished", counts.finished);
+    add("unsupported", counts.unsupported);
+    add("skipped", counts.skipped);
+    add("stopped", counts.stopped);
+    add(wording.notReached, counts.notReached);
+    QStringList said;
+    for (const auto &[word, number] : std::as_const(parts)) {
+        if (number > 0 || (wording.saysNoneFinished && word == QLatin1String("finished")))
+            said.append(QString::number(number) + QLatin1Char(' ') + word);
+    }
     const QString files = count() == 1 ? QStringLiteral("1 file")
                                        : QString::number(count()) + QStringLiteral(" files");
-    return files + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" in ")
+    return files + QStringLiteral(": ") + said.join(QStringLiteral(", ")) + QStringLiteral(" in ")
            + clockText(m_end - m_start);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntryConversion.h"
+#include "ConversionPass.h"
 #include "OutputClaims.h"
 #include "PathRules.h"
 
@@ -13,12 +13,12 @@
 class FileListModel;
 class MediumFile;
 
-// The conversion pass: converts every entry of the file list, first to last, one transcoder
-// process at a time. For each entry it asks for the conversion at the moment the entry's
-// turn begins (the settings of that moment); the entry's run itself (temporary name, verdict,
-// output placed or removed) is an EntryConversion. It opens no dialog: alerts, progress and
-// the pass's end reach the window through signals, never from inside a process's signal, so
-// a receiver may show a modal alert; the pass waits for it.
+// The window's conversion pass: a ConversionPass over the rows of the file list, first to last,
+// one transcoder process at a time. It asks for each entry's conversion at the moment the
+// entry's turn begins (the settings of that moment) and keeps the list's rows up to date
+// (converting, then the entry's status and outcome), and the bar's percentage. It opens no
+// dialog: an alert is a request the window answers with acknowledge() once it is dismissed;
+// until then the pass waits.
 class ConversionQueue : public QObject
 {
     Q_OBJECT
@@ -30,36 +30,41 @@ public:
     explicit ConversionQueue(FileListModel *model, QObject *parent = nullptr);
     ~ConversionQueue() override;
 
-    void setTranscoder(const QString &program);
-    QString transcoder() const { return m_program; }
+    void setTranscoder(const QString &program) { m_pass.setTranscoder(program); }
+    QString transcoder() const { return m_pass.transcoder(); }
     void setArgumentProvider(ArgumentProvider provider);
 
     // Starts the pass at the first entry; does nothing on an empty list or during a pass.
     void run();
     // Asks the running process to end; its end then ends the pass. Never blocks.
-    void stop();
+    void stop() { m_pass.stop(); }
 
     // While held, an entry whose turn comes waits before its argument list is built (the
     // window holds the pass while a dialog that changes the settings is open).
-    void hold();
-    void release();
-    bool isHeld() const { return m_held; }
+    void hold() { m_pass.hold(); }
+    void release() { m_pass.release(); }
+    bool isHeld() const { return m_pass.isHeld(); }
+
+    // The alert last requested was dismissed: the pass goes on.
+    void acknowledge() { m_pass.acknowledge(); }
 
     // Off: every failure is an alert that holds the pass until dismissed (the default). On:
     // a failed entry gets its status and reason quietly, the pass goes on, and the failures
     // are listed in one alert when the pass ends.
-    void setKeepGoing(bool keepGoing) { m_keepGoing = keepGoing; }
-    bool keepsGoing() const { return m_keepGoing; }
+    void setKeepGoing(bool keepGoing);
+    bool keepsGoing() const { return m_pass.alerts() == ConversionPass::Alerts::OneSummary; }
 
-    bool isRunning() const { return m_running; } // a pass is under way
-    bool stopRequested() const { return m_stopRequested; }
-    int currentRow() const { return m_currentRow; } // the entry being converted
-    int entryCount() const { return m_entryCount; } // the entries of this pass
+    bool isRunning() const { return m_pass.isRunning(); } // a pass is under way
+    bool stopRequested() const { return m_pass.stopRequested(); }
+    int currentRow() const { return m_currentRow; }   // the entry being converted
+    int entryCount() const { return m_pass.count(); } // the entries of this pass
+    // The pass itself, for whoever follows it in seconds (the batch line).
+    const ConversionPass &pass() const { return m_pass; }
 
     // True when an output path may not be used: a file (or this program's temporary file for
     // it) is there, or a run of this queue already claimed it. For PathRules::uniquePath.
-    bool isOutputTaken(const QString &path) const { return m_claims.isTaken(path); }
-    PathRules::PathTaken outputTakenPredicate() const { return m_claims.predicate(); }
+    bool isOutputTaken(const QString &path) const { return m_pass.claims().isTaken(path); }
+    PathRules::PathTaken outputTakenPredicate() const { return m_pass.claims().predicate(); }
     static QString partialPathFor(const QString &outputPath)
     {
         return OutputClaims::partialPathFor(outputPath);
@@ -67,33 +72,16 @@ public:
 
 signals:
     void entryStarted(int row);
-    void progressChanged(double percent); // 0 to 100; back to 0 after every entry
-    // Comes before the entry's status is set; the next entry starts after it returns.
-    void alert(const QString &title, const QString &message);
-    void entryEnded(int row, const QString &status);
+    void progressChanged(double percent); // the bar: 0 to 100; back to 0 after every entry
+    // Comes before the entry's status is set; the next entry starts after acknowledge().
+    void alertRequested(const QString &title, const QString &message);
+    void entryEnded(int row, MediumFile::State status);
     void passEnded();
 
 private:
-    void startEntry(int row);
-    void entryDone(const EntryConversion::Result &result);
-    QString alertFor(const EntryConversion::Result &result) const;
-    QString failureSummary() const;
-    void endPass();
+    void entryDone(int row, const EntryConversion::Result &result);
 
     QPointer<FileListModel> m_model;
-    QString m_program;
-    ArgumentProvider m_provider;
-    OutputClaims m_claims;
-    QPointer<EntryConversion> m_current;
+    ConversionPass m_pass;
     int m_currentRow = 0;
-    int m_entryCount = 0;
-    bool m_running = false;
-    bool m_stopRequested = false;
-    bool m_held = false;
-    bool m_entryDue = false; // the next entry's turn came while held
-    bool m_keepGoing = false;
-    QStringList m_failures; // this pass's, while keeping going
-    // Bumped by every run() and pass end: a handler that let a receiver run (a modal alert)
-    // checks it to learn whether its pass is still the one under way.
-    quint64 m_generation = 0;
 };

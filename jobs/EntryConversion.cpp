@@ -4,7 +4,6 @@
 #include "OutputClaims.h"
 #include "OutputFolder.h"
 #include "PathRules.h"
-#include "ProbeQueue.h"
 #include "StartFailure.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
@@ -31,10 +30,9 @@ EntryConversion::EntryConversion(const QString &program,
     // A FIFO or a stalled mount never answers; the probe pass gives up on those after its
     // time limit, and so does a run that stands in for the probe.
     m_inputDeadline.setSingleShot(true);
-    m_inputDeadline.setInterval(ProbeQueue::DefaultTimeLimit);
+    m_inputDeadline.setInterval(ProbeVerdict::TimeLimit);
     connect(&m_inputDeadline, &QTimer::timeout, this, [this] {
-        endForInput(QStringLiteral("no answer from ffmpeg within %1 s")
-                            .arg(ProbeQueue::DefaultTimeLimit.count() / 1000));
+        endForInput(ProbeVerdict::Problem::NoAnswer);
     });
 }
 
@@ -98,38 +96,12 @@ void EntryConversion::endWithoutRun(const QString &problem)
     m_decided = true;
     Result result;
     result.status = MediumFile::State::Unsupported;
+    result.cause = Cause::Folder;
     result.started = true;
-    result.alertDetail = problem;
     result.reason = problem;
     QMetaObject::invokeMethod(
             this, [this, result] { emit ended(result); }, Qt::QueuedConnection);
 }
-
-namespace {
-
-// The furthest "time=" figure in the end of text that is complete (a blank or a line end
-// after it), looking no further back than the newest chunk and what could begin before it. A
-// chunk can hold several progress lines (a short, fast run, or a busy machine reading late).
-std::optional<double> furthestCompleteTime(const QString &text, qsizetype newest)
-{
-    static const QString marker = QStringLiteral("time=");
-    std::optional<double> furthest;
-    for (qsizetype at = text.indexOf(marker, qMax<qsizetype>(0, text.size() - newest - 32));
-         at >= 0;
-         at = text.indexOf(marker, at + 1)) {
-        const qsizetype from = at + marker.size();
-        qsizetype end = from;
-        while (end < text.size() && !text.at(end).isSpace())
-            ++end;
-        if (end == text.size())
-            break;
-        if (const auto seconds = TranscoderOutput::clockSeconds(text.mid(from, end - from)))
-            furthest = qMax(furthest.value_or(*seconds), *seconds);
-    }
-    return furthest;
-}
-
-} // namespace
 
 void EntryConversion::readChunk(const QByteArray &bytes)
 {
@@ -140,23 +112,24 @@ void EntryConversion::readChunk(const QByteArray &bytes)
     // Enough of the end of the output to find its last words; the banner comes first.
     constexpr qsizetype TailLength = 16 * 1024;
     m_tail += text;
-    if (!m_sawBanner && m_tail.contains(QLatin1String("ffmpeg version")))
-        m_sawBanner = true;
     if (m_tail.contains(QLatin1String("Output file is empty, nothing was encoded")))
         m_emptyOutputReported = true;
     if (m_tail.size() > TailLength)
         m_tail.remove(0, m_tail.size() - TailLength);
-    if (m_learnsDuration && !m_durationRead && m_inputProblem.isEmpty())
+    if (m_learnsDuration && !m_durationRead && !m_inputProblem)
         learnDuration();
     // The verdict reads whole figures only, from the output so far: a chunk may end inside
     // "time=00:00:0" (or inside "time="), which the chunk's own reading takes as 0 or misses.
-    if (const auto seconds = furthestCompleteTime(m_tail, text.size()))
+    // A chunk can hold several progress lines (a short, fast run, or a busy machine reading
+    // late); no figure can begin further back than the newest chunk and a line's start.
+    if (const auto seconds
+        = TranscoderOutput::furthestCompleteTime(m_tail, m_tail.size() - text.size() - 32))
         m_lastProgressSeconds = qMax(m_lastProgressSeconds, *seconds);
     const auto progress = TranscoderOutput::readProgress(text);
     if (!progress)
         return;
     m_hadProgress = true;
-    emit progressChanged(TranscoderOutput::progressPercent(*progress, m_timeValue, m_duration));
+    emit progressChanged(progress->seconds);
 }
 
 void EntryConversion::learnDuration()
@@ -169,7 +142,7 @@ void EntryConversion::learnDuration()
     m_inputDeadline.stop();
     m_durationRead = true;
     if (*duration == QLatin1String("N/A")) {
-        endForInput(QStringLiteral("no duration information"));
+        endForInput(ProbeVerdict::Problem::NoDuration);
         return;
     }
     MediumFile timed;
@@ -179,9 +152,9 @@ void EntryConversion::learnDuration()
     emit durationLearned(TranscoderOutput::clockSeconds(m_duration).value_or(0.0));
 }
 
-void EntryConversion::endForInput(const QString &problem)
+void EntryConversion::endForInput(ProbeVerdict::Problem problem)
 {
-    if (m_decided || !m_inputProblem.isEmpty())
+    if (m_decided || m_inputProblem)
         return;
     m_inputDeadline.stop();
     m_inputProblem = problem;
@@ -195,12 +168,14 @@ QString EntryConversion::inputComplaint() const
     QString words = m_errors.reason();
     if (words.isEmpty() && !m_errors.lines().isEmpty())
         words = m_errors.lines().constLast().trimmed();
+    if (words.isEmpty())
+        return ProbeVerdict::reason(ProbeVerdict::Problem::Unreadable);
     // ffmpeg names the file before its complaint; whoever shows the reason names it already.
     const QString &input = m_job.inputPath;
     const QString prefix = input + QStringLiteral(": ");
     if (!input.isEmpty() && words.startsWith(prefix))
         words = words.mid(prefix.size());
-    return words.isEmpty() ? QStringLiteral("unreadable") : words;
+    return ProbeVerdict::reason(ProbeVerdict::Problem::Unreadable, words);
 }
 
 void EntryConversion::runEnded(const TranscoderRun::Outcome &outcome)
@@ -221,21 +196,19 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     Result result;
     result.started = outcome.started;
     result.hadProgress = m_hadProgress;
-    result.lastProgressSeconds = m_lastProgressSeconds;
-    result.errorString = outcome.errorString;
     result.log = m_errors.text();
     if (!outcome.started) {
         result.status = MediumFile::State::Unsupported;
-        result.transcoderUnusable = true;
-        result.reason = outcome.errorString;
+        result.cause = Cause::Transcoder;
+        result.reason = StartFailure::describe(m_program, outcome.errorString);
         return result;
     }
     // Ended by this object for what its input is: no fault of the transcoder, no user's stop.
-    if (!m_inputProblem.isEmpty()) {
+    if (m_inputProblem) {
         removePartial();
         result.status = MediumFile::State::Unsupported;
-        result.inputProblem = m_inputProblem;
-        result.reason = m_inputProblem;
+        result.cause = Cause::Input;
+        result.reason = ProbeVerdict::reason(*m_inputProblem);
         return result;
     }
     const bool stopped = m_stopRequested || outcome.stopRequested;
@@ -243,17 +216,16 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
         && StartFailure::cannotRun(outcome.started, outcome.crashed, outcome.exitCode, m_tail)) {
         removePartial();
         result.status = MediumFile::State::Unsupported;
-        result.transcoderUnusable = true;
-        result.alertDetail = StartFailure::describeCannotRun(m_program, m_tail);
-        result.reason = result.alertDetail;
+        result.cause = Cause::Transcoder;
+        result.reason = StartFailure::describeCannotRun(m_program, m_tail);
         return result;
     }
     // The run ended before it told the input's duration: the transcoder could not read it.
     if (!stopped && m_learnsDuration && !m_durationRead) {
         removePartial();
         result.status = MediumFile::State::Unsupported;
-        result.inputProblem = inputComplaint();
-        result.reason = result.inputProblem;
+        result.cause = Cause::Input;
+        result.reason = inputComplaint();
         return result;
     }
     // ffmpeg may print progress and still fail, or exit 0 after being asked to stop, or exit

@@ -3,12 +3,15 @@
 #include "ConversionJob.h"
 #include "ErrorLog.h"
 #include "MediumFile.h"
+#include "ProbeVerdict.h"
 #include "TranscoderRun.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+
+#include <optional>
 
 class OutputClaims;
 
@@ -18,39 +21,39 @@ class OutputClaims;
 // (one entry after another, or several at once), so the rules live here once.
 //
 // The end is decided inside the process's own signal and reported from a queued call, so a
-// receiver of ended() may wait for the user (a modal alert) without re-entering the process.
+// receiver of ended() never runs inside the process's signal.
 //
 // An entry that comes without a duration (not probed first) takes it from the run's own
 // report of its input, which is the same "Duration:" line a probe reads: one process per file
 // instead of two. The probe's verdicts hold: an input without a duration, one the transcoder
 // cannot read, or one it does not answer for within the probe's time limit ends the run and
-// the entry is reported with inputProblem set, the file skipped.
+// the entry is reported with the cause Input, the file skipped.
 class EntryConversion : public QObject
 {
     Q_OBJECT
 
 public:
+    // Why an entry did not finish, beyond its words.
+    enum class Cause {
+        File,       // the transcoder refused the file or failed on it (or the user stopped it)
+        Input,      // its input cannot be converted at all: no duration, unreadable, no answer
+        Folder,     // the output folder cannot take the file: no fault of the file
+        Transcoder, // the transcoder could not start or cannot run: no later entry can fare better
+    };
+
     struct Result
     {
         // Finished, Unsupported or Stopped.
         MediumFile::State status = MediumFile::State::Unsupported;
+        Cause cause = Cause::File;
         bool started = false;     // false: the transcoder could not be started at all
         bool hadProgress = false; // at least one progress figure was read
-        // The transcoder could not be started, or started and could not run at all: no later
-        // entry can fare better.
-        bool transcoderUnusable = false;
-        double lastProgressSeconds = 0; // the furthest progress figure read
-        QString outputPath;             // the output, when finished
-        QString errorString;            // why the transcoder could not start
-        // Words that say what went wrong beyond the entry's file itself (the output folder, a
-        // transcoder that does not run); empty for a file the transcoder refused.
-        QString alertDetail;
-        QString reason;  // why it failed, in plain words (empty when not known)
+        QString outputPath;       // the output, when finished
+        // Why it did not finish, in plain words (empty when not known); for a cause beyond the
+        // file, what is wrong there.
+        QString reason;
         QString log;     // the last of what the transcoder said
         QString warning; // a finished output that may not be what the user expects
-        // For an entry that came without a duration: why its input could not be converted
-        // at all (no duration, unreadable, no answer), in the probe's words; empty otherwise.
-        QString inputProblem;
     };
 
     // The job's output is claimed at start(); the run writes to a temporary name beside it.
@@ -70,7 +73,8 @@ public:
     const QString &outputPath() const { return m_outputPath; }
 
 signals:
-    void progressChanged(double percent); // 0 to 100
+    // Media seconds converted so far, as the transcoder last said.
+    void progressChanged(double seconds);
     // The run reported the input's duration, for an entry that came without one.
     void durationLearned(double seconds);
     void ended(const EntryConversion::Result &result);
@@ -78,7 +82,7 @@ signals:
 private:
     void readChunk(const QByteArray &bytes);
     void learnDuration();
-    void endForInput(const QString &problem);
+    void endForInput(ProbeVerdict::Problem problem);
     QString inputComplaint() const;
     void endWithoutRun(const QString &problem);
     void runEnded(const TranscoderRun::Outcome &outcome);
@@ -96,8 +100,7 @@ private:
     QString m_outputPath;
     QString m_partialPath;
     bool m_hadProgress = false;
-    double m_lastProgressSeconds = 0;
-    bool m_sawBanner = false;
+    double m_lastProgressSeconds = 0; // the furthest complete figure: the verdict's measure
     bool m_emptyOutputReported = false;
     QString m_tail; // the last of what the run printed, for the words of a failure
     ErrorLog m_errors;
@@ -107,5 +110,5 @@ private:
     bool m_learnsDuration = false;
     bool m_durationRead = false;
     QTimer m_inputDeadline;
-    QString m_inputProblem;
+    std::optional<ProbeVerdict::Problem> m_inputProblem;
 };

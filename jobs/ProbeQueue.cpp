@@ -47,7 +47,8 @@ void ProbeQueue::add(const QStringList &paths)
 
 void ProbeQueue::abandon()
 {
-    ++m_generation;
+    m_decided.reset();
+    m_afterAlert = nullptr;
     m_active = false;
     m_suspended = false;
     releaseCurrent();
@@ -58,7 +59,8 @@ void ProbeQueue::suspend()
 {
     if (!m_active)
         return;
-    ++m_generation;
+    m_decided.reset();
+    m_afterAlert = nullptr;
     m_active = false;
     m_suspended = true;
     // The file being probed stays first among the waiting ones: it is probed again.
@@ -77,6 +79,12 @@ void ProbeQueue::resume()
 bool ProbeQueue::isActive() const
 {
     return m_active;
+}
+
+void ProbeQueue::acknowledge()
+{
+    if (const auto afterwards = std::exchange(m_afterAlert, nullptr))
+        afterwards();
 }
 
 QStringList ProbeQueue::waitingFiles() const
@@ -157,62 +165,52 @@ void ProbeQueue::decide(Report report, const QString &detail)
     m_errors.finish();
     QString reason;
     if (m_timedOut)
-        reason = QStringLiteral("No answer within %1 seconds (a pipe, a device or a stalled "
-                                "network folder?)")
-                         .arg(m_timeLimit.count() / 1000.0);
+        reason = ProbeVerdict::reason(ProbeVerdict::Problem::NoAnswer, {}, m_timeLimit);
     else if (report == Report::NoDuration)
-        reason = QStringLiteral("The file does not say how long it is");
+        reason = ProbeVerdict::reason(ProbeVerdict::Problem::NoDuration);
     else if (report == Report::Destroyed)
-        reason = m_errors.reason();
-    if (reason.isEmpty() && report == Report::Destroyed)
-        reason = QStringLiteral("ffmpeg could not read it");
+        reason = ProbeVerdict::reason(ProbeVerdict::Problem::Unreadable, m_errors.reason());
     releaseCurrent();
-    const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-            this,
-            [this, generation, report, path, detail, reason] {
-                deliver(generation, report, path, detail, reason);
-            },
-            Qt::QueuedConnection);
+    m_decided = Decided{report, path, detail, reason};
+    QMetaObject::invokeMethod(this, &ProbeQueue::deliver, Qt::QueuedConnection);
 }
 
-void ProbeQueue::deliver(quint64 generation,
-                         Report report,
-                         const QString &path,
-                         const QString &detail,
-                         const QString &reason)
+void ProbeQueue::deliver()
 {
     // A pass abandoned or suspended meanwhile has nothing more to report.
-    if (generation != m_generation)
+    if (!m_decided)
         return;
-    const QPointer<ProbeQueue> self(this);
-    switch (report) {
+    const Decided decided = *std::exchange(m_decided, std::nullopt);
+    const auto reportProblem = [this, decided] {
+        if (!decided.reason.isEmpty())
+            emit problem(decided.path, decided.reason);
+        next();
+    };
+    switch (decided.report) {
     case Report::Duration:
-        emit durationFound(path, detail);
-        break;
+        emit durationFound(decided.path, decided.detail);
+        next();
+        return;
     case Report::Destroyed:
-        emit alert(QStringLiteral("NOTE!"),
-                   QStringLiteral("The file ") + path + QStringLiteral(" destroyed!"));
-        break;
+        requestAlert(QStringLiteral("The file ") + decided.path + QStringLiteral(" destroyed!"),
+                     reportProblem);
+        return;
     case Report::NoDuration:
-        emit alert(QStringLiteral("NOTE!"),
-                   QStringLiteral("The file ") + path
-                           + QStringLiteral(" has NO DURATION information!"));
-        break;
+        requestAlert(QStringLiteral("The file ") + decided.path
+                             + QStringLiteral(" has NO DURATION information!"),
+                     reportProblem);
+        return;
     case Report::NoTranscoder:
-        emit alert(QStringLiteral("NOTE!"), detail);
-        if (self && generation == m_generation)
-            endPass();
+        // Without a transcoder no other path of the pass can fare better: said once, the end.
+        requestAlert(decided.detail, [this] { endPass(); });
         return;
     }
-    if (!self || generation != m_generation)
-        return;
-    if (!reason.isEmpty()) {
-        emit problem(path, reason);
-        if (!self || generation != m_generation)
-            return;
-    }
-    next();
+}
+
+void ProbeQueue::requestAlert(const QString &message, std::function<void()> afterwards)
+{
+    m_afterAlert = std::move(afterwards);
+    emit alertRequested(QStringLiteral("NOTE!"), message);
 }
 
 void ProbeQueue::next()
@@ -225,7 +223,8 @@ void ProbeQueue::next()
 
 void ProbeQueue::endPass()
 {
-    ++m_generation;
+    m_decided.reset();
+    m_afterAlert = nullptr;
     m_active = false;
     m_suspended = false;
     m_waiting.clear();

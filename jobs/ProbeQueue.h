@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorLog.h"
+#include "ProbeVerdict.h"
 #include "TranscoderRun.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // The probe pass: runs the transcoder with only "-i PATH" for each chosen file, strictly one
@@ -18,16 +20,16 @@
 // It opens no dialog and makes no list entry itself: the window hears of each duration and
 // each problem through the signals below. Nothing is emitted from inside a process's own
 // signal: a probe is decided there, and what follows (the report, the next probe) continues
-// from a queued call, so a receiver may show a modal alert; the next probe starts only after
-// it returns.
+// from a queued call. An alert is a request: the pass waits, and the next probe starts only
+// once the receiver calls acknowledge().
 class ProbeQueue : public QObject
 {
     Q_OBJECT
 
 public:
-    // A probe that has neither printed a complete duration nor ended by then (a FIFO, a
-    // device, a stalled mount) is ended and reported like one that found no duration.
-    static constexpr std::chrono::milliseconds DefaultTimeLimit{10000};
+    // A probe that has neither printed a complete duration nor ended by then is ended and
+    // reported like one that found no duration.
+    static constexpr std::chrono::milliseconds DefaultTimeLimit = ProbeVerdict::TimeLimit;
 
     explicit ProbeQueue(QObject *parent = nullptr);
     ~ProbeQueue() override;
@@ -49,6 +51,8 @@ public:
     void suspend();
     void resume();
     bool isActive() const;
+    // The alert last requested was dismissed: the pass goes on.
+    void acknowledge();
     // Files not probed yet in a pass under way or suspended, the one being probed included.
     QStringList waitingFiles() const;
 
@@ -56,7 +60,8 @@ signals:
     // A file's duration text ("00:03:25.40"); the receiver makes the list entry.
     void durationFound(const QString &path, const QString &duration);
     // Something the user must be told: a title and a message (the path already filled in).
-    void alert(const QString &title, const QString &message);
+    // The pass goes on at acknowledge().
+    void alertRequested(const QString &title, const QString &message);
     // After the alert of a file that was left out: why, in plain words, for the user to read
     // again later (the alert's words are fixed).
     void problem(const QString &path, const QString &reason);
@@ -72,11 +77,8 @@ private:
     // Decides the current file's probe and lets go of its process; the report follows from
     // the event loop.
     void decide(Report report, const QString &detail = {});
-    void deliver(quint64 generation,
-                 Report report,
-                 const QString &path,
-                 const QString &detail,
-                 const QString &reason);
+    void deliver();
+    void requestAlert(const QString &message, std::function<void()> afterwards);
     void releaseCurrent();
     void next();
     void endPass();
@@ -91,7 +93,16 @@ private:
     QTimer m_deadline;
     bool m_active = false;
     bool m_suspended = false;
-    // Bumped by every start(), abandon() and suspend(): a queued report checks it to learn
-    // whether its pass is still the one under way.
-    quint64 m_generation = 0;
+    // The decided probe's report, on its way from the process's signal to the receivers;
+    // a pass abandoned or suspended meanwhile drops it.
+    struct Decided
+    {
+        Report report;
+        QString path;
+        QString detail;
+        QString reason;
+    };
+    std::optional<Decided> m_decided;
+    // What follows the alert that is open, run at acknowledge(); dropped with the pass.
+    std::function<void()> m_afterAlert;
 };

@@ -62,18 +62,24 @@ std::optional<double> clockSeconds(const QString &text)
     return negative ? -seconds : seconds;
 }
 
-std::optional<Progress> readProgress(const QString &chunk)
+namespace {
+
+const QString timeMarker = QStringLiteral("time=");
+
+struct TimeFigure
 {
-    static const QString marker = QStringLiteral("time=");
-    const qsizetype start = chunk.indexOf(marker);
-    if (start < 0 || chunk.size() - start <= 10)
-        return std::nullopt;
-    const qsizetype figureStart = start + marker.size();
+    double seconds = 0.0;
+    bool complete = false; // a blank or a line end closes it
+};
+
+// The figure after the marker found at `at`.
+TimeFigure readTimeAt(const QString &text, qsizetype at)
+{
+    const qsizetype figureStart = at + timeMarker.size();
     qsizetype figureEnd = figureStart;
-    while (figureEnd < chunk.size() && chunk.at(figureEnd) != QLatin1Char(' ')
-           && chunk.at(figureEnd) != QLatin1Char('\r') && chunk.at(figureEnd) != QLatin1Char('\n'))
+    while (figureEnd < text.size() && !text.at(figureEnd).isSpace())
         ++figureEnd;
-    const QString figure = chunk.mid(figureStart, figureEnd - figureStart);
+    const QString figure = text.mid(figureStart, figureEnd - figureStart);
 
     double seconds = 0.0;
     if (figure.contains(QLatin1Char(':'))) {
@@ -87,26 +93,55 @@ std::optional<Progress> readProgress(const QString &chunk)
         if (const auto exact = clockSeconds(figure); exact && whole.hasDigits)
             seconds = *exact;
     }
+    return {std::max(0.0, seconds), figureEnd < text.size()};
+}
+
+} // namespace
+
+std::optional<Progress> readProgress(const QString &chunk)
+{
+    const qsizetype start = chunk.indexOf(timeMarker);
+    if (start < 0 || chunk.size() - start <= 10)
+        return std::nullopt;
     Progress progress;
-    progress.seconds = std::max(0.0, seconds);
+    progress.seconds = readTimeAt(chunk, start).seconds;
     progress.wholeSeconds = static_cast<int>(std::min(progress.seconds, 2147483647.0));
     return progress;
 }
 
+std::optional<double> furthestCompleteTime(const QString &text, qsizetype from)
+{
+    std::optional<double> furthest;
+    for (qsizetype at = text.indexOf(timeMarker, qMax<qsizetype>(0, from)); at >= 0;
+         at = text.indexOf(timeMarker, at + 1)) {
+        const TimeFigure figure = readTimeAt(text, at);
+        if (!figure.complete)
+            break;
+        furthest = qMax(furthest.value_or(figure.seconds), figure.seconds);
+    }
+    return furthest;
+}
+
+double progressPercent(double seconds, double duration)
+{
+    if (duration <= 0.0)
+        return 0.0;
+    const double percent = seconds / duration * 100.0;
+    return std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+}
+
+double progressPercent(double seconds, int timeValue, const QString &duration)
+{
+    if (timeValue <= 0)
+        return progressPercent(seconds, clockSeconds(duration).value_or(0.0));
+    // Whole seconds of whole seconds, as the bar has always moved.
+    const double whole = std::floor(std::clamp(seconds, 0.0, 2147483647.0));
+    return progressPercent(whole, static_cast<double>(timeValue));
+}
+
 double progressPercent(const Progress &progress, int timeValue, const QString &duration)
 {
-    double percent = 0.0;
-    if (timeValue > 0) {
-        percent = static_cast<double>(progress.wholeSeconds) / static_cast<double>(timeValue)
-                  * 100.0;
-    } else {
-        const double exact = clockSeconds(duration).value_or(0.0);
-        if (exact > 0.0)
-            percent = progress.seconds / exact * 100.0;
-    }
-    if (!std::isfinite(percent))
-        return 0.0;
-    return std::clamp(percent, 0.0, 100.0);
+    return progressPercent(progress.seconds, timeValue, duration);
 }
 
 } // namespace TranscoderOutput

@@ -30,11 +30,17 @@ struct Progress
 // "time=102.50" and today's "time=00:01:42.50"; a negative figure counts as 0. A figure cut
 // off by the end of the chunk is read up to that end.
 std::optional<Progress> readProgress(const QString &chunk);
+// The furthest "time=" figure of text at or after `from` that is complete (a blank or a line
+// end after it), read as readProgress reads one.
+std::optional<double> furthestCompleteTime(const QString &text, qsizetype from = 0);
 
 // The bar's value, 0 to 100, for progress through an entry of `timeValue` whole seconds
 // whose exact duration text is `duration`. An entry shorter than a second is measured with
 // its fraction; one of no length at all shows 0.
+double progressPercent(double seconds, int timeValue, const QString &duration);
 double progressPercent(const Progress &progress, int timeValue, const QString &duration);
+// The same for an entry whose duration is known in seconds only.
+double progressPercent(double seconds, double duration);
 
 // HH:MM:SS.cc (or plain seconds) as seconds with their fraction; nothing when unreadable.
 std::optional<double> clockSeconds(const QString &text);

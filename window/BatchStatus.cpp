@@ -30,10 +30,16 @@ BatchStatus::BatchStatus(QMainWindow *window, FileListModel *model, ConversionQu
     m_monotonic.start();
     m_refresh.setInterval(RefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &BatchStatus::refresh);
-    connect(queue, &ConversionQueue::entryStarted, this, &BatchStatus::entryStarted);
-    connect(queue, &ConversionQueue::progressChanged, this, &BatchStatus::progressChanged);
-    connect(queue, &ConversionQueue::entryEnded, this, &BatchStatus::entryEnded);
-    connect(queue, &ConversionQueue::passEnded, this, &BatchStatus::passEnded);
+    const ConversionPass *pass = &queue->pass();
+    connect(pass, &ConversionPass::entryStarted, this, &BatchStatus::entryStarted);
+    connect(pass, &ConversionPass::progressChanged, this, &BatchStatus::progressChanged);
+    connect(pass,
+            &ConversionPass::entryEnded,
+            this,
+            [this](int row, const EntryConversion::Result &result) {
+                entryEnded(row, result.status);
+            });
+    connect(pass, &ConversionPass::passEnded, this, &BatchStatus::passEnded);
 }
 
 void BatchStatus::setClock(std::function<qint64()> clock)
@@ -66,30 +72,24 @@ void BatchStatus::entryStarted(int row)
         if (auto *bar = qobject_cast<QStatusBar *>(m_label->parentWidget()))
             bar->clearMessage();
     }
-    m_row = row;
     m_progress.entryStarted(row, now());
     refresh();
 }
 
-void BatchStatus::progressChanged(double percent)
+void BatchStatus::progressChanged(int row, double seconds)
 {
-    // The queue sets its bar back to 0 after each entry; that is no measurement.
-    if (m_row < 0 || m_row >= m_progress.count() || !m_model || m_row >= m_model->size())
-        return;
-    m_progress.progressed(m_row, percent / 100.0 * secondsOf(m_model->at(m_row)), now());
+    m_progress.progressed(row, seconds, now());
 }
 
-void BatchStatus::entryEnded(int row, const QString &status)
+void BatchStatus::entryEnded(int row, MediumFile::State status)
 {
     m_progress.entryEnded(row, status, now());
-    m_row = -1;
     refresh();
 }
 
 void BatchStatus::passEnded()
 {
     m_refresh.stop();
-    m_row = -1;
     if (!m_progress.isRunning())
         return;
     m_progress.end(now());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchProgress.h"
+#include "MediumFile.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,8 +17,8 @@ class QMainWindow;
 
 // The line in the window's status bar that shows a conversion pass as a whole: "File 2 of 7
 // · 00:41 elapsed · about 02:10 left" while it runs, "7 files: 6 finished, 1 unsupported in
-// 03:12" once it has ended. Fed by the conversion queue's signals; the text is refreshed
-// twice a second and when a file starts or ends, never per progress line.
+// 03:12" once it has ended. Fed by the conversion pass's signals, in media seconds; the text
+// is refreshed twice a second and when a file starts or ends, never per progress line.
 class BatchStatus : public QObject
 {
     Q_OBJECT
@@ -40,8 +41,8 @@ signals:
 
 private:
     void entryStarted(int row);
-    void progressChanged(double percent);
-    void entryEnded(int row, const QString &status);
+    void progressChanged(int row, double seconds);
+    void entryEnded(int row, MediumFile::State status);
     void passEnded();
     void refresh();
     qint64 now() const;
@@ -52,5 +53,4 @@ private:
     QElapsedTimer m_monotonic;
     std::function<qint64()> m_clock;
     BatchProgress m_progress;
-    int m_row = -1; // the entry whose progress is coming in; -1 between entries
 };

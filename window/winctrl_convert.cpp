@@ -20,9 +20,26 @@
 
 void zul_winctrl::connectPasses()
 {
+    // A pass waits for the user without waiting inside its own signal: its alert is shown
+    // from the event loop, and the pass goes on once the alert is dismissed.
+    const auto answerLater = [this](auto *pass) {
+        return [this, pass = QPointer(pass)](const QString &title, const QString &message) {
+            QMetaObject::invokeMethod(
+                    this,
+                    [this, pass, title, message] {
+                        alert(title, message);
+                        if (pass)
+                            pass->acknowledge();
+                    },
+                    Qt::QueuedConnection);
+        };
+    };
     connect(m_probe.get(), &ProbeQueue::durationFound, this, &zul_winctrl::addDatasourceItem);
-    connect(m_probe.get(), &ProbeQueue::alert, this, &zul_winctrl::alert);
-    connect(m_conversion.get(), &ConversionQueue::alert, this, &zul_winctrl::alert);
+    connect(m_probe.get(), &ProbeQueue::alertRequested, this, answerLater(m_probe.get()));
+    connect(m_conversion.get(),
+            &ConversionQueue::alertRequested,
+            this,
+            answerLater(m_conversion.get()));
     connect(m_conversion.get(), &ConversionQueue::progressChanged, this, [this](double percent) {
         m_ui->indicator->setValue(qRound(qBound(0.0, percent, 100.0)));
     });

@@ -1,7 +1,7 @@
-// The pool that converts N entries at once, with the scripted stand-in for exact timing: the
+// The pass that converts N entries at once, with the scripted stand-in for exact timing: the
 // limit, the order, claimed names, stop, and a transcoder that cannot start.
 #include "ArgumentList.h"
-#include "ConversionPool.h"
+#include "ConversionPass.h"
 #include "ConverterDatabase.h"
 #include "EntryConversion.h"
 #include "MediumFile.h"
@@ -37,7 +37,9 @@ private slots:
 private:
     // count entries named "clip.avi" in folders of their own, each converted by script.
     QList<MediumFile> makeEntries(int count, const QStringList &script);
-    void connectTo(ConversionPool &pool);
+    void connectTo(ConversionPass &pool);
+    // Starts a pass over entries; each entry's index is its ticket.
+    QList<int> startOver(ConversionPass &pool, const QList<MediumFile> &entries);
 
     std::unique_ptr<IsolatedHome> m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -88,7 +90,17 @@ QList<MediumFile> tst_ConversionPool::makeEntries(int count, const QStringList &
     return entries;
 }
 
-void tst_ConversionPool::connectTo(ConversionPool &pool)
+QList<int> tst_ConversionPool::startOver(ConversionPass &pool, const QList<MediumFile> &entries)
+{
+    pool.start(static_cast<int>(entries.size()),
+               [entries](int index) { return entries.at(index); });
+    QList<int> tickets;
+    for (int i = 0; i < entries.size(); ++i)
+        tickets.append(i);
+    return tickets;
+}
+
+void tst_ConversionPool::connectTo(ConversionPass &pool)
 {
     pool.setTranscoder(TestSupport::fakeTranscoder());
     const ControlValues controls = [&] {
@@ -106,12 +118,12 @@ void tst_ConversionPool::connectTo(ConversionPool &pool)
             [this, controls, moment](const MediumFile &entry, const PathRules::PathTaken &taken) {
                 return ArgumentList::build(entry, controls, *m_database, moment, taken).job;
             });
-    connect(&pool, &ConversionPool::entryStarted, this, [this](int ticket, const MediumFile &) {
+    connect(&pool, &ConversionPass::entryStarted, this, [this](int ticket) {
         m_startOrder.append(ticket);
         m_mostRunning = qMax(m_mostRunning, ++m_running);
     });
     connect(&pool,
-            &ConversionPool::entryEnded,
+            &ConversionPass::entryEnded,
             this,
             [this](int ticket, const EntryConversion::Result &result) {
                 if (result.started)
@@ -119,7 +131,7 @@ void tst_ConversionPool::connectTo(ConversionPool &pool)
                 QVERIFY2(!m_results.contains(ticket), "an entry ended twice");
                 m_results.insert(ticket, result);
             });
-    connect(&pool, &ConversionPool::idle, this, [this] { ++m_idle; });
+    connect(&pool, &ConversionPass::passEnded, this, [this] { ++m_idle; });
 }
 
 void tst_ConversionPool::keepsTheLimit_data()
@@ -135,7 +147,7 @@ void tst_ConversionPool::keepsTheLimit()
 {
     QFETCH(int, limit);
     QFETCH(int, entries);
-    ConversionPool pool;
+    ConversionPass pool;
     connectTo(pool);
     pool.setConcurrency(limit);
     const QList<MediumFile> list = makeEntries(
@@ -145,9 +157,7 @@ void tst_ConversionPool::keepsTheLimit()
                      "write size=   1kB time=00:00:01.00 bitrate= 1.0kbits/s speed=1x    \\n"),
              QStringLiteral("output 64"),
              QStringLiteral("exit 0")});
-    QList<int> tickets;
-    for (const MediumFile &entry : list)
-        tickets.append(pool.add(entry));
+    const QList<int> tickets = startOver(pool, list);
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), entries, 20000);
     QTRY_COMPARE(m_idle, 1);
 
@@ -160,24 +170,26 @@ void tst_ConversionPool::keepsTheLimit()
     }
     QCOMPARE(outputs.size(), entries);
     QCOMPARE(filesIn(m_out).size(), entries);
-    QVERIFY(pool.isIdle());
+    QVERIFY(!pool.isRunning());
 }
 
 void tst_ConversionPool::stopEndsRunningAndDropsQueued()
 {
-    ConversionPool pool;
+    ConversionPass pool;
     connectTo(pool);
     pool.setConcurrency(2);
     const QList<MediumFile> list = makeEntries(
             4, {QStringLiteral("term 255"), QStringLiteral("output 64"), QStringLiteral("hang")});
-    for (const MediumFile &entry : list)
-        pool.add(entry);
+    startOver(pool, list);
     QTRY_COMPARE(m_startOrder.size(), 2);
     // Both are writing their temporary files.
     QTRY_COMPARE(filesIn(m_out).size(), 2);
     pool.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 4, 10000);
+    // The two queued ones are never begun: the pass reports the runs it began, and whoever
+    // owns the list accounts for the rest from nextIndex().
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 10000);
     QTRY_COMPARE(m_idle, 1);
+    QCOMPARE(pool.nextIndex(), 2);
 
     int started = 0;
     for (const EntryConversion::Result &result : std::as_const(m_results)) {
@@ -191,18 +203,20 @@ void tst_ConversionPool::stopEndsRunningAndDropsQueued()
 
 void tst_ConversionPool::transcoderThatCannotStart()
 {
-    ConversionPool pool;
+    ConversionPass pool;
     connectTo(pool);
     pool.setTranscoder(m_dir->filePath(QStringLiteral("no-such-transcoder")));
     pool.setConcurrency(2);
     const QList<MediumFile> list = makeEntries(3, {QStringLiteral("exit 0")});
-    for (const MediumFile &entry : list)
-        pool.add(entry);
-    QTRY_COMPARE(m_results.size(), 3);
+    startOver(pool, list);
+    // The two begun at once each say why; no later one is tried, for none can fare better.
+    QTRY_COMPARE(m_idle, 1);
+    QCOMPARE(m_results.size(), 2);
+    QCOMPARE(pool.nextIndex(), 2);
     for (const EntryConversion::Result &result : std::as_const(m_results)) {
         QCOMPARE(result.status, MediumFile::State::Unsupported);
         QVERIFY(!result.started);
-        QVERIFY(!result.errorString.isEmpty());
+        QVERIFY(!result.reason.isEmpty());
     }
     QCOMPARE(filesIn(m_out), QStringList());
 }
@@ -224,14 +238,13 @@ void tst_ConversionPool::progressFigureCutBetweenChunks_data()
 void tst_ConversionPool::progressFigureCutBetweenChunks()
 {
     QFETCH(QStringList, writes);
-    ConversionPool pool;
+    ConversionPass pool;
     connectTo(pool);
     QStringList script;
     for (const QString &text : writes)
         script << QStringLiteral("write ") + text << QStringLiteral("sleep 100");
     script << QStringLiteral("output 64") << QStringLiteral("exit 0");
-    for (const MediumFile &entry : makeEntries(1, script))
-        pool.add(entry);
+    startOver(pool, makeEntries(1, script));
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
     QCOMPARE(m_results.first().status, MediumFile::State::Finished);
     QCOMPARE(filesIn(m_out).size(), 1);

@@ -129,6 +129,7 @@ public:
     QMap<int, QPointer<TranscoderRun>> runs;
     QMap<int, std::shared_ptr<QSignalSpy>> chunkSpies;
     int passes = 0;
+    bool answerAlerts = true;
 
 private:
     void listen()
@@ -151,18 +152,24 @@ private:
         });
         QObject::connect(
                 q,
-                &ConversionQueue::alert,
+                &ConversionQueue::alertRequested,
                 &m_context,
                 [this, q](const QString &title, const QString &message) {
                     // The alert comes before the entry's status is set.
                     events << QStringLiteral("alert %1: %2 [%3]")
                                       .arg(title, message, model.at(q->currentRow()).status());
+                    // Dismissed at once, from the event loop, as the window does.
+                    if (answerAlerts)
+                        QMetaObject::invokeMethod(
+                                q, &ConversionQueue::acknowledge, Qt::QueuedConnection);
                 });
         QObject::connect(q,
                          &ConversionQueue::entryEnded,
                          &m_context,
-                         [this](int row, const QString &status) {
-                             events << QStringLiteral("end %1 %2").arg(row).arg(status);
+                         [this](int row, MediumFile::State status) {
+                             events << QStringLiteral("end %1 %2")
+                                               .arg(row)
+                                               .arg(MediumFile::statusWord(status));
                          });
         QObject::connect(q, &ConversionQueue::passEnded, &m_context, [this] {
             events << QStringLiteral("pass");
@@ -288,16 +295,17 @@ void TestConversionQueue::anAlertHoldsThePass()
     // The window answers an alert with a modal dialog: the next entry starts only after it
     // is dismissed, and a Stop pressed meanwhile finds nothing running to stop.
     Fixture f;
+    f.answerAlerts = false;
     f.add(QStringLiteral("a.avi"), rejects);
     const QString b = f.add(QStringLiteral("b.avi"), succeeds);
     bool nextStartedDuringAlert = true;
     QObject context;
-    connect(f.queue.get(), &ConversionQueue::alert, &context, [&] {
-        QEventLoop modal;
-        QTimer::singleShot(300, &modal, &QEventLoop::quit);
-        modal.exec();
-        f.queue->stop();
-        nextStartedDuringAlert = !TestSupport::recordedCalls(b).isEmpty();
+    connect(f.queue.get(), &ConversionQueue::alertRequested, &context, [&] {
+        QTimer::singleShot(300, &context, [&] {
+            f.queue->stop();
+            nextStartedDuringAlert = !TestSupport::recordedCalls(b).isEmpty();
+            f.queue->acknowledge();
+        });
     });
     f.queue->run();
     QTRY_COMPARE(f.passes, 1);
@@ -359,7 +367,7 @@ void TestConversionQueue::outcome()
 
     Fixture f;
     const QString input = f.add(QStringLiteral("in.avi"), script);
-    QSignalSpy alerts(f.queue.get(), &ConversionQueue::alert);
+    QSignalSpy alerts(f.queue.get(), &ConversionQueue::alertRequested);
     f.queue->run();
     QTRY_COMPARE(f.passes, 1);
 
@@ -546,7 +554,7 @@ void TestConversionQueue::missingTranscoder()
     f.queue->setTranscoder(program);
     const QString a = f.add(QStringLiteral("a.avi"), succeeds);
     const QString b = f.add(QStringLiteral("b.avi"), succeeds);
-    QSignalSpy alerts(f.queue.get(), &ConversionQueue::alert);
+    QSignalSpy alerts(f.queue.get(), &ConversionQueue::alertRequested);
     f.queue->run();
     QTRY_COMPARE(f.passes, 1);
 
@@ -604,6 +612,11 @@ struct RealSetup
         controls.channelTitle = QStringLiteral("2(Stereo)");
         controls.frameRate = QStringLiteral("25");
         controls.frameSize = QStringLiteral("320*240");
+        QObject::connect(queue.get(),
+                         &ConversionQueue::alertRequested,
+                         queue.get(),
+                         &ConversionQueue::acknowledge,
+                         Qt::QueuedConnection);
         queue->setArgumentProvider([this](const MediumFile &entry) {
             return ArgumentList::build(entry,
                                        controls,
@@ -699,7 +712,7 @@ void TestConversionQueue::realFfmpegConvertsClips()
     setup.now = QDateTime::currentDateTime();
     setup.add(video);
     setup.add(tone);
-    QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alert);
+    QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alertRequested);
     QSignalSpy ended(setup.queue.get(), &ConversionQueue::passEnded);
 
     for (int pass = 1; pass <= 2; ++pass) {
@@ -743,7 +756,7 @@ void TestConversionQueue::realFfmpegStopLeavesNoFile()
     setup.readAtNativeRate();
     setup.add(clip, QStringLiteral("00:00:20.00"));
     QSignalSpy progress(setup.queue.get(), &ConversionQueue::progressChanged);
-    QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alert);
+    QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alertRequested);
     QSignalSpy ended(setup.queue.get(), &ConversionQueue::passEnded);
     setup.queue->run();
     QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, 15000);
@@ -767,7 +780,7 @@ void TestConversionQueue::realFfmpegRefusedCombinationIsUnsupported()
     setup.controls.formatTitle = ConverterDatabase::formatTitles().at(1); // MPEG: mp2 audio
     setup.controls.channelTitle = QStringLiteral("5.1(Dolby)");
     setup.add(clip);
-    QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alert);
+    QSignalSpy alerts(setup.queue.get(), &ConversionQueue::alertRequested);
     QSignalSpy ended(setup.queue.get(), &ConversionQueue::passEnded);
     setup.queue->run();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);

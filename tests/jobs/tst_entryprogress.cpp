@@ -68,6 +68,11 @@ void EntryProgressTest::furthestProgressOfAChunk()
         job.audio.codec = QStringLiteral("mp3");
         return job;
     });
+    QObject::connect(&queue,
+                     &ConversionQueue::alertRequested,
+                     &queue,
+                     &ConversionQueue::acknowledge,
+                     Qt::QueuedConnection);
     QSignalSpy ended(&queue, &ConversionQueue::passEnded);
     queue.run();
     QVERIFY(ended.wait(10000));

@@ -32,11 +32,15 @@ public:
                              events << found.arg(path, duration);
                          });
         QObject::connect(&queue,
-                         &ProbeQueue::alert,
+                         &ProbeQueue::alertRequested,
                          &m_context,
-                         [this](const QString &title, const QString &message) {
+                         [this, &queue](const QString &title, const QString &message) {
                              events << QStringLiteral("alert ") + title + QStringLiteral(": ")
                                                + message;
+                             // Dismissed at once, from the event loop, as the window does.
+                             if (answerAlerts)
+                                 QMetaObject::invokeMethod(
+                                         &queue, &ProbeQueue::acknowledge, Qt::QueuedConnection);
                          });
         QObject::connect(&queue, &ProbeQueue::passEnded, &m_context, [this] {
             events << QStringLiteral("end");
@@ -44,6 +48,7 @@ public:
     }
 
     QStringList events;
+    bool answerAlerts = true;
 
 private:
     QObject m_context;
@@ -181,13 +186,14 @@ void TestProbeQueue::anAlertHoldsThePass()
     ProbeQueue queue;
     queue.setTranscoder(TestSupport::fakeTranscoder());
     ProbeLog log(queue);
+    log.answerAlerts = false;
     bool secondProbedDuringAlert = true;
     QObject context;
-    connect(&queue, &ProbeQueue::alert, &context, [&] {
-        QEventLoop modal;
-        QTimer::singleShot(400, &modal, &QEventLoop::quit);
-        modal.exec();
-        secondProbedDuringAlert = !TestSupport::recordedCalls(second).isEmpty();
+    connect(&queue, &ProbeQueue::alertRequested, &context, [&] {
+        QTimer::singleShot(400, &context, [&] {
+            secondProbedDuringAlert = !TestSupport::recordedCalls(second).isEmpty();
+            queue.acknowledge();
+        });
     });
     QSignalSpy ended(&queue, &ProbeQueue::passEnded);
     queue.start({first, second});
@@ -345,7 +351,7 @@ void TestProbeQueue::missingTranscoderIsReportedOncePerPass()
     ProbeQueue queue;
     queue.setTranscoder(program);
     ProbeLog log(queue);
-    QSignalSpy alerts(&queue, &ProbeQueue::alert);
+    QSignalSpy alerts(&queue, &ProbeQueue::alertRequested);
     QSignalSpy ended(&queue, &ProbeQueue::passEnded);
     for (int pass = 1; pass <= 2; ++pass) {
         queue.start(paths);

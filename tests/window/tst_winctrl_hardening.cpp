@@ -310,7 +310,7 @@ void tst_winctrl_hardening::outputFolderVanishingDuringAPass()
     connect(m_window.ctrl->conversionQueue(),
             &ConversionQueue::entryEnded,
             this,
-            [&](int row, const QString &) {
+            [&](int row, MediumFile::State) {
                 QDir(folder).removeRecursively();
                 if (row == 1) {
                     QFile file(m_window.home->home() + QStringLiteral("/out"));

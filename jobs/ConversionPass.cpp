@@ -1,0 +1,194 @@
+#include "ConversionPass.h"
+
+#include <QThread>
+
+ConversionPass::ConversionPass(QObject *parent)
+    : QObject(parent)
+{}
+
+ConversionPass::~ConversionPass()
+{
+    const auto runs = std::exchange(m_runs, {});
+    for (const Run &run : runs) {
+        if (EntryConversion *conversion = run.conversion.data()) {
+            conversion->disconnect(this);
+            delete conversion;
+        }
+    }
+}
+
+void ConversionPass::setConcurrency(int count)
+{
+    m_concurrency = count > 0 ? count : qMax(1, QThread::idealThreadCount());
+    fill();
+}
+
+void ConversionPass::start(int count, EntrySource source)
+{
+    if (m_active || count <= 0 || !source)
+        return;
+    m_source = std::move(source);
+    m_count = count;
+    m_next = 0;
+    m_active = true;
+    m_stopRequested = false;
+    m_noMoreStarts = false;
+    m_failures.clear();
+    m_ended.clear();
+    m_alerted.reset();
+    m_awaiting = Awaiting::Nothing;
+    fill();
+    endPassIfDone();
+}
+
+void ConversionPass::stop()
+{
+    // Once every run has ended, their ends are on their way and decide the entries as they
+    // are; with none in flight there is nothing to stop.
+    if (!m_active || m_runs.isEmpty())
+        return;
+    m_stopRequested = true;
+    const auto runs = m_runs;
+    for (const Run &run : runs) {
+        if (run.conversion)
+            run.conversion->stop();
+    }
+}
+
+void ConversionPass::hold()
+{
+    m_held = true;
+}
+
+void ConversionPass::release()
+{
+    m_held = false;
+    fill();
+}
+
+void ConversionPass::acknowledge()
+{
+    switch (std::exchange(m_awaiting, Awaiting::Nothing)) {
+    case Awaiting::Nothing:
+        return;
+    case Awaiting::Entry:
+        if (m_alerted)
+            finishEntry(*std::exchange(m_alerted, std::nullopt));
+        deliver();
+        return;
+    case Awaiting::Summary:
+        finishPass();
+        return;
+    }
+}
+
+void ConversionPass::fill()
+{
+    // startEntry() emits; a receiver that releases or acknowledges must not start a second
+    // loop here.
+    if (m_filling)
+        return;
+    m_filling = true;
+    while (m_active && !m_held && !m_stopRequested && !m_noMoreStarts
+           && m_awaiting == Awaiting::Nothing && m_ended.isEmpty() && m_next < m_count
+           && m_runs.size() < m_concurrency)
+        startEntry(m_next++);
+    m_filling = false;
+}
+
+void ConversionPass::startEntry(int index)
+{
+    // A copy, with the settings and the free names of this moment.
+    const MediumFile entry = m_source(index);
+    const ConversionJob job
+            = m_provider ? m_provider(entry, m_claims.predicate()) : ConversionJob();
+    auto *conversion = new EntryConversion(m_program, job, entry, m_claims, this);
+    connect(conversion, &EntryConversion::progressChanged, this, [this, index](double seconds) {
+        emit progressChanged(index, seconds);
+    });
+    connect(conversion, &EntryConversion::durationLearned, this, [this, index](double seconds) {
+        emit durationLearned(index, seconds);
+    });
+    connect(conversion,
+            &EntryConversion::ended,
+            this,
+            [this, index](const EntryConversion::Result &result) { runEnded(index, result); });
+    m_runs.insert(index, {conversion, entry.fullPath()});
+    emit entryStarted(index);
+    conversion->start();
+}
+
+void ConversionPass::runEnded(int index, const EntryConversion::Result &result)
+{
+    // Reached from the event loop, after the process's own signal has returned.
+    const Run run = m_runs.take(index);
+    if (run.conversion)
+        run.conversion->deleteLater();
+    m_ended.append({index, run.path, result, EntryVerdict::of(result, run.path)});
+    deliver();
+}
+
+void ConversionPass::deliver()
+{
+    while (m_awaiting == Awaiting::Nothing && !m_ended.isEmpty()) {
+        Ended ended = m_ended.takeFirst();
+        if (ended.verdict.endsPass)
+            m_noMoreStarts = true;
+        if (!ended.verdict.alert.isEmpty() && m_alerts == Alerts::EachFailure) {
+            // The alert comes before the entry is handed on; acknowledge() hands it on, and
+            // may do so before alertRequested returns.
+            const QString message = ended.verdict.alert;
+            m_alerted = std::move(ended);
+            m_awaiting = Awaiting::Entry;
+            emit alertRequested(QStringLiteral("Note!"), message);
+            return;
+        }
+        if (!ended.verdict.alert.isEmpty() && m_alerts == Alerts::OneSummary) {
+            m_failures.append(ended.result.reason.isEmpty()
+                                      ? ended.path
+                                      : ended.path + QStringLiteral(": ") + ended.result.reason);
+        }
+        finishEntry(ended);
+    }
+    if (m_awaiting != Awaiting::Nothing)
+        return;
+    fill();
+    endPassIfDone();
+}
+
+void ConversionPass::finishEntry(const Ended &ended)
+{
+    emit entryEnded(ended.index, ended.result, ended.verdict);
+}
+
+void ConversionPass::endPassIfDone()
+{
+    if (!m_active || m_awaiting != Awaiting::Nothing || !m_runs.isEmpty() || !m_ended.isEmpty())
+        return;
+    // A held pass waits for its release.
+    if (m_next < m_count && !m_stopRequested && !m_noMoreStarts)
+        return;
+    if (!m_failures.isEmpty()) {
+        const QString summary = failureSummary();
+        m_failures.clear();
+        m_awaiting = Awaiting::Summary;
+        emit alertRequested(QStringLiteral("Note!"), summary);
+        return;
+    }
+    finishPass();
+}
+
+void ConversionPass::finishPass()
+{
+    m_active = false;
+    m_stopRequested = false;
+    emit passEnded();
+}
+
+QString ConversionPass::failureSummary() const
+{
+    return QStringLiteral("%1 of %2 files could not be converted:\n")
+                   .arg(m_failures.size())
+                   .arg(m_count)
+           + m_failures.join(QLatin1Char('\n'));
+}
