@@ -7,6 +7,7 @@
 #include "MediumFile.h"
 #include "OutputClaims.h"
 #include "Preferences.h"
+#include "PresetControls.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -94,72 +95,43 @@ void EntryVerdictTest::initTestCase()
     m_store = std::make_unique<Preferences>();
     m_database = std::make_unique<ConverterDatabase>(*m_store);
 
-    const auto make = [](const QStringList &arguments) {
-        QString errors;
-        const bool made = TestSupport::runFfmpeg(arguments, &errors);
-        if (!made)
-            qWarning("%s", qPrintable(errors));
-        return made;
+    // A file made by ffmpeg from its own sources ("-f lavfi -i SOURCE" each) and options.
+    const auto make
+            = [](const QStringList &sources, const QStringList &options, const QString &path) {
+                  QStringList arguments{QStringLiteral("-y")};
+                  for (const QString &source : sources)
+                      arguments << QStringLiteral("-f") << QStringLiteral("lavfi")
+                                << QStringLiteral("-i") << source;
+                  QString errors;
+                  const bool made = TestSupport::runFfmpeg(arguments + options + QStringList{path},
+                                                           &errors);
+                  if (!made)
+                      qWarning("%s", qPrintable(errors));
+                  return made;
+              };
+    const auto words = [](const char *text) {
+        return QString::fromLatin1(text).split(QLatin1Char(' '));
     };
-    const QString lavfi = QStringLiteral("lavfi");
     // One frame of DV, no sound: its progress never gets past 0 s.
-    QVERIFY(make({QStringLiteral("-y"),
-                  QStringLiteral("-f"),
-                  lavfi,
-                  QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=720x576:rate=25"),
-                  QStringLiteral("-frames:v"),
-                  QStringLiteral("1"),
-                  QStringLiteral("-target"),
-                  QStringLiteral("pal-dv"),
-                  fixture(QStringLiteral("one frame.dv"))}));
+    QVERIFY(make({QStringLiteral("testsrc=size=720x576:rate=25")},
+                 words("-frames:v 1 -target pal-dv"),
+                 fixture(QStringLiteral("one frame.dv"))));
     // Nine samples at the rate the presets keep: less than a kB in any output.
-    QVERIFY(make({QStringLiteral("-y"),
-                  QStringLiteral("-f"),
-                  lavfi,
-                  QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=44100"),
-                  QStringLiteral("-af"),
-                  QStringLiteral("atrim=end_sample=9"),
-                  QStringLiteral("-c:a"),
-                  QStringLiteral("pcm_s16le"),
-                  fixture(QStringLiteral("nine samples.wav"))}));
+    QVERIFY(make({QStringLiteral("sine=sample_rate=44100")},
+                 words("-af atrim=end_sample=9 -c:a pcm_s16le"),
+                 fixture(QStringLiteral("nine samples.wav"))));
     // Nine samples at 8000 Hz: resampled to 44100 Hz they come out as none at all.
-    QVERIFY(make({QStringLiteral("-y"),
-                  QStringLiteral("-f"),
-                  lavfi,
-                  QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=8000"),
-                  QStringLiteral("-af"),
-                  QStringLiteral("atrim=end_sample=9"),
-                  QStringLiteral("-c:a"),
-                  QStringLiteral("pcm_u8"),
-                  fixture(QStringLiteral("nine samples at 8000 Hz.wav"))}));
-    QVERIFY(make({QStringLiteral("-y"),
-                  QStringLiteral("-f"),
-                  lavfi,
-                  QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=25:duration=1"),
-                  QStringLiteral("-c:v"),
-                  QStringLiteral("mpeg4"),
-                  fixture(QStringLiteral("video only.avi"))}));
+    QVERIFY(make({QStringLiteral("sine=sample_rate=8000")},
+                 words("-af atrim=end_sample=9 -c:a pcm_u8"),
+                 fixture(QStringLiteral("nine samples at 8000 Hz.wav"))));
+    const QString picture = QStringLiteral("testsrc=size=160x120:rate=25:duration=1");
+    QVERIFY(make({picture}, words("-c:v mpeg4"), fixture(QStringLiteral("video only.avi"))));
     // A video with sound whose video fourcc ("FMP4" in its stream header and format) is
     // replaced by one no decoder knows.
     const QString known = fixture(QStringLiteral("known fourcc.avi"));
-    QVERIFY(make({QStringLiteral("-y"),
-                  QStringLiteral("-f"),
-                  lavfi,
-                  QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=25:duration=1"),
-                  QStringLiteral("-f"),
-                  lavfi,
-                  QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=44100:duration=1"),
-                  QStringLiteral("-c:v"),
-                  QStringLiteral("mpeg4"),
-                  QStringLiteral("-c:a"),
-                  QStringLiteral("pcm_s16le"),
-                  known}));
+    QVERIFY(make({picture, QStringLiteral("sine=sample_rate=44100:duration=1")},
+                 words("-c:v mpeg4 -c:a pcm_s16le"),
+                 known));
     QFile knownFile(known);
     QVERIFY(knownFile.open(QIODevice::ReadOnly));
     QByteArray avi = knownFile.readAll();
@@ -173,16 +145,7 @@ EntryConversion::Result
 EntryVerdictTest::convert(const QString &input, int format, const QString &folder)
 {
     const QString title = ConverterDatabase::formatTitles().at(format);
-    const QStringList preset = m_database->key(title);
-    ControlValues controls;
-    controls.formatTitle = title;
-    controls.outputFolder = folder;
-    controls.audioBitRate = preset.value(1);
-    controls.channelTitle = preset.value(2);
-    controls.sampleRate = preset.value(3);
-    controls.videoBitRate = preset.value(5);
-    controls.frameRate = preset.value(6);
-    controls.frameSize = preset.value(7);
+    const ControlValues controls = presetControls(title, folder, m_database->key(title));
     MediumFile entry;
     entry.fillName(input);
     const ArgumentList::Build build = ArgumentList::build(
