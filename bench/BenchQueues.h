@@ -4,6 +4,7 @@
 #include "ConversionQueue.h"
 #include "ConverterDatabase.h"
 #include "FileListModel.h"
+#include "PresetControls.h"
 #include "ProbeQueue.h"
 
 #include <QCoreApplication>
@@ -21,18 +22,9 @@ inline void isolateHome(const QTemporaryDir &dir)
 // The controls of a window showing a format's factory preset, writing into folder.
 inline ControlValues factoryControls(const QString &formatTitle, const QString &folder)
 {
-    const QStringList preset
-            = ConverterDatabase::factoryPreset(ArgumentList::getSuffix(formatTitle));
-    ControlValues values;
-    values.formatTitle = formatTitle;
-    values.outputFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    values.audioBitRate = preset.value(1);
-    values.channelTitle = preset.value(2);
-    values.sampleRate = preset.value(3);
-    values.videoBitRate = preset.value(5);
-    values.frameRate = preset.value(6);
-    values.frameSize = preset.value(7);
-    return values;
+    return presetControls(formatTitle,
+                          folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'),
+                          ConverterDatabase::factoryPreset(ArgumentList::getSuffix(formatTitle)));
 }
 
 inline MediumFile entryFor(const QString &path, const QString &duration)

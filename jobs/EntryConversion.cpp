@@ -230,10 +230,10 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     }
     // ffmpeg may print progress and still fail, or exit 0 after being asked to stop, or exit
     // 0 having encoded nothing (an input that is only headers): only a clean exit of an
-    // unstopped run that got somewhere in the media and left a non-empty file counts.
+    // unstopped run that wrote media and left a non-empty file counts.
     const QFileInfo partial(m_partialPath);
     const bool wroteOutput = !m_partialPath.isEmpty() && partial.isFile() && partial.size() > 0;
-    const bool madeMedia = m_lastProgressSeconds > 0 && !m_emptyOutputReported;
+    const bool madeMedia = !m_emptyOutputReported && wroteMedia();
     const bool exitedCleanly = !stopped && !outcome.crashed && outcome.exitCode == 0;
     if (exitedCleanly && wroteOutput && madeMedia && placeOutput()) {
         result.status = MediumFile::State::Finished;
@@ -247,8 +247,18 @@ EntryConversion::Result EntryConversion::judge(const TranscoderRun::Outcome &out
     if (result.reason.isEmpty() && stopped)
         result.reason = QStringLiteral("Stopped by the user");
     else if (result.reason.isEmpty() && exitedCleanly && !madeMedia)
-        result.reason = QStringLiteral("The input holds no audio or video that could be converted");
+        result.reason = FailureReasons::nothingConverted();
     return result;
+}
+
+bool EntryConversion::wroteMedia() const
+{
+    // What the run wrote is in its closing statistics: a single frame or a few samples end
+    // at a progress time of 0 and are media all the same. A run that ends without them (a
+    // transcoder that does not print them) is judged by how far its progress got.
+    if (const auto statistics = TranscoderOutput::readFinalStatistics(m_tail))
+        return statistics->wroteMedia();
+    return m_lastProgressSeconds > 0;
 }
 
 QString EntryConversion::shortOutputWarning() const

@@ -87,6 +87,7 @@ private:
     void endWithoutRun(const QString &problem);
     void runEnded(const TranscoderRun::Outcome &outcome);
     Result judge(const TranscoderRun::Outcome &outcome);
+    bool wroteMedia() const;
     QString shortOutputWarning() const;
     bool placeOutput();
     void removePartial();

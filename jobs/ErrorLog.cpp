@@ -86,6 +86,36 @@ void ErrorLog::clear()
     m_partialCut = false;
     m_lines.clear();
     m_bytes = 0;
+    m_inInputSection = false;
+    m_inputStreams.clear();
+}
+
+void ErrorLog::noteInputStream(const QString &line)
+{
+    // "  Stream #0:1(eng): Audio: aac ..." between "Input #0" and the output's section (or
+    // the stream mapping); the output's streams are listed the same way and are not the
+    // input's.
+    if (line.startsWith(QLatin1String("Input #"))) {
+        m_inInputSection = true;
+        return;
+    }
+    if (line.startsWith(QLatin1String("Output #"))
+        || line.startsWith(QLatin1String("Stream mapping:"))) {
+        m_inInputSection = false;
+        return;
+    }
+    if (!m_inInputSection || m_inputStreams.size() >= MaxStreams)
+        return;
+    static const QRegularExpression stream(QStringLiteral(
+            "^\\s+Stream #(\\d+:\\d+)\\S*: (Video|Audio|Subtitle|Data|Attachment):"));
+    const QRegularExpressionMatch match = stream.match(line);
+    if (!match.hasMatch())
+        return;
+    const bool picture = match.captured(2) == QLatin1String("Video")
+                         && line.contains(QLatin1String("(attached pic)"));
+    m_inputStreams.insert(match.captured(1),
+                          picture ? QStringLiteral("attached picture")
+                                  : match.captured(2).toLower());
 }
 
 void ErrorLog::addLine()
@@ -96,6 +126,7 @@ void ErrorLog::addLine()
                            : QString::fromUtf8(m_partial);
     m_partial.clear();
     m_partialCut = false;
+    noteInputStream(line);
     if (!isErrorLine(line))
         return;
     line = bounded(line);
@@ -115,7 +146,7 @@ void ErrorLog::setPaths(const QString &input, const QString &output)
 
 QString ErrorLog::reason() const
 {
-    return FailureReasons::mostTelling(m_lines, m_input, m_output);
+    return FailureReasons::mostTelling(m_lines, {m_input, m_output, m_inputStreams});
 }
 
 namespace FailureReasons {
@@ -155,8 +186,7 @@ struct Line
     const QRegularExpressionMatch &match;
     const QString &component;
     const QString &message;
-    const QString &input;
-    const QString &output;
+    const Context &run;
 };
 
 struct Row
@@ -184,9 +214,9 @@ QString aboutFile(const Line &line,
                   const char *outputWords)
 {
     const QString path = pathOf(line.message, reasonText);
-    if (!line.input.isEmpty() && path == line.input)
+    if (!line.run.input.isEmpty() && path == line.run.input)
         return QString::fromUtf8(inputWords) + QStringLiteral(" (") + reasonText + QLatin1Char(')');
-    if (!line.output.isEmpty() && !path.isEmpty() && path.startsWith(line.output))
+    if (!line.run.output.isEmpty() && !path.isEmpty() && path.startsWith(line.run.output))
         return QString::fromUtf8(outputWords) + QStringLiteral(" (") + reasonText
                + QLatin1Char(')');
     return reasonText;
@@ -248,16 +278,37 @@ const QList<Row> &rows()
             says(85,
                  "Not a directory$",
                  "A part of the output folder's path is a file (Not a directory)"),
+            // ffmpeg knows no codec by the input's tag ("none"), or knows it and has no decoder.
+            builds(85,
+                   "^Decoder \\(codec ([^)]*)\\) not found for input stream #(\\d+:\\d+)",
+                   [](const Line &l) -> QString {
+                       const QString kind = l.run.inputStreams.value(l.match.captured(2));
+                       const QString codec = l.match.captured(1);
+                       return QStringLiteral("This ffmpeg cannot decode %1 (%2)")
+                               .arg(kind.isEmpty() ? QStringLiteral("a stream of the input")
+                                                   : QStringLiteral("the input's ") + kind,
+                                    codec == QLatin1String("none") ? QStringLiteral("unknown codec")
+                                                                   : codec);
+                   }),
             builds(80,
                    "Unknown encoder '([^']*)'",
                    [](const Line &l) -> QString {
                        return QStringLiteral("This ffmpeg has no encoder %1")
                                .arg(l.match.captured(1));
                    }),
-            says(80, "does not contain any stream$", "The input holds no audio or video"),
-            says(80,
-                 "Output file is empty, nothing was encoded",
-                 "Nothing was encoded: the input holds no usable audio or video"),
+            // An audio format leaves video out: an input of video alone leaves nothing.
+            builds(80,
+                   "does not contain any stream$",
+                   [](const Line &l) -> QString {
+                       const QList<QString> kinds = l.run.inputStreams.values();
+                       if (kinds.contains(QLatin1String("video"))
+                           && !kinds.contains(QLatin1String("audio")))
+                           return QStringLiteral("The input has no audio to convert");
+                       return QStringLiteral("The input holds no audio or video");
+                   }),
+            builds(80,
+                   "Output file is empty, nothing was encoded",
+                   [](const Line &) -> QString { return nothingConverted(); }),
             says(75, "^Invalid frame size|Invalid frame size", "Invalid frame size"),
             builds(75,
                    "Expected int64 for ac but found (\\S+)",
@@ -277,7 +328,12 @@ const QList<Row> &rows()
 
 } // namespace
 
-Reason forLine(const QString &line, const QString &input, const QString &output)
+QString nothingConverted()
+{
+    return QStringLiteral("The input holds no audio or video that could be converted");
+}
+
+Reason forLine(const QString &line, const Context &context)
 {
     QString message = line.trimmed();
     QString component;
@@ -294,16 +350,16 @@ Reason forLine(const QString &line, const QString &input, const QString &output)
             return {};
         if (!row.words)
             return {row.weight, row.fixedWords};
-        return {row.weight, row.words(Line{match, component, message, input, output})};
+        return {row.weight, row.words(Line{match, component, message, context})};
     }
     return {};
 }
 
-QString mostTelling(const QStringList &lines, const QString &input, const QString &output)
+QString mostTelling(const QStringList &lines, const Context &context)
 {
     Reason best;
     for (const QString &line : lines) {
-        const Reason reason = forLine(line, input, output);
+        const Reason reason = forLine(line, context);
         if (reason.weight > best.weight)
             best = reason;
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -29,14 +30,19 @@ public:
     void setPaths(const QString &input, const QString &output);
     // The most telling kept line in plain words; empty when no line says anything.
     QString reason() const;
+    // The input's streams as the run described them: "0:1" -> "audio", "video", "subtitle",
+    // "data", "attachment" or "attached picture" (a cover is no video to convert).
+    const QMap<QString, QString> &inputStreams() const { return m_inputStreams; }
 
     // Whether a complete line is one to keep.
     static bool isErrorLine(const QString &line);
 
 private:
     static constexpr qsizetype PartialHead = 256;
+    static constexpr qsizetype MaxStreams = 64;
     void appendPartial(const QByteArray &bytes);
     void addLine();
+    void noteInputStream(const QString &line);
 
     QByteArray m_partial;
     bool m_partialCut = false;
@@ -44,6 +50,8 @@ private:
     qsizetype m_bytes = 0;
     QString m_input;
     QString m_output;
+    bool m_inInputSection = false;
+    QMap<QString, QString> m_inputStreams;
 };
 
 // What ffmpeg's lines mean, in words a user understands.
@@ -57,11 +65,23 @@ struct Reason
     QString words;
 };
 
-// The reason one line gives. input and output name the run's files when known.
-Reason forLine(const QString &line, const QString &input = {}, const QString &output = {});
+// What is known of the run beside its lines: its files, when known, and its input's streams
+// (as ErrorLog::inputStreams() gives them).
+struct Context
+{
+    QString input;
+    QString output;
+    QMap<QString, QString> inputStreams;
+};
+
+// A run that ended well and wrote no audio or video: the same words whether ffmpeg said so
+// ("Output file is empty") or only its statistics show it.
+QString nothingConverted();
+
+// The reason one line gives.
+Reason forLine(const QString &line, const Context &context = {});
 // The most telling of several lines (the first of equal weight: the cause comes before its
 // consequences); empty when none says anything.
-QString
-mostTelling(const QStringList &lines, const QString &input = {}, const QString &output = {});
+QString mostTelling(const QStringList &lines, const Context &context = {});
 
 } // namespace FailureReasons

@@ -2,6 +2,7 @@
 
 #include "LeadingNumber.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -142,6 +143,42 @@ double progressPercent(double seconds, int timeValue, const QString &duration)
 double progressPercent(const Progress &progress, int timeValue, const QString &duration)
 {
     return progressPercent(progress.seconds, timeValue, duration);
+}
+
+bool FinalStatistics::wroteMedia() const
+{
+    if (videoKiloBytes > 0 || audioKiloBytes > 0)
+        return true;
+    return overheadKnown && subtitleKiloBytes == 0 && otherKiloBytes == 0;
+}
+
+std::optional<FinalStatistics> readFinalStatistics(const QString &text)
+{
+    // A line of its own, ended: the figure after "muxing overhead:" is only whole once the
+    // line end follows it.
+    static const QRegularExpression line(QStringLiteral(
+            "(?<![^\\r\\n])video:(\\S+)kB audio:(\\S+)kB subtitle:(\\S+)kB other streams:(\\S+)kB "
+            "global headers:\\S+kB muxing overhead: (\\S+)(?=[\\r\\n])"));
+    std::optional<FinalStatistics> last;
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        FinalStatistics statistics;
+        double *const sizes[] = {&statistics.videoKiloBytes,
+                                 &statistics.audioKiloBytes,
+                                 &statistics.subtitleKiloBytes,
+                                 &statistics.otherKiloBytes};
+        bool readable = true;
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            *sizes[i] = match.captured(i + 1).toDouble(&ok);
+            readable = readable && ok;
+        }
+        if (!readable)
+            continue;
+        statistics.overheadKnown = match.captured(5).endsWith(QLatin1Char('%'));
+        last = statistics;
+    }
+    return last;
 }
 
 } // namespace TranscoderOutput

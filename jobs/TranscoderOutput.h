@@ -45,4 +45,23 @@ double progressPercent(double seconds, double duration);
 // HH:MM:SS.cc (or plain seconds) as seconds with their fraction; nothing when unreadable.
 std::optional<double> clockSeconds(const QString &text);
 
+// The statistics line a run prints when it ends: "video:8kB audio:0kB subtitle:0kB other
+// streams:0kB global headers:0kB muxing overhead: 20.032822%". The sizes are of what was
+// written into the output, rounded to whole kB; the overhead is a percentage only when some
+// bytes of media were written at all ("unknown" when none were).
+struct FinalStatistics
+{
+    double videoKiloBytes = 0;
+    double audioKiloBytes = 0;
+    double subtitleKiloBytes = 0;
+    double otherKiloBytes = 0;
+    bool overheadKnown = false;
+
+    // Audio or video reached the output: a frame of video or a few samples of sound make less
+    // than a rounded kB, so a known overhead counts when nothing else but them was written.
+    bool wroteMedia() const;
+};
+// The last complete statistics line in the text, nothing when there is none or it is cut.
+std::optional<FinalStatistics> readFinalStatistics(const QString &text);
+
 } // namespace TranscoderOutput

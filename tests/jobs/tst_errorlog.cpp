@@ -112,6 +112,9 @@ void ErrorLogTest::check(const QByteArray &errors,
     QCOMPARE(fed(cutEvery(errors, 7), input, output).lines(), whole.lines());
     for (quint32 seed = 1; seed <= 5; ++seed)
         QCOMPARE(fed(cutAtRandom(errors, seed), input, output).lines(), whole.lines());
+    // The reason also reads the input's streams, which come in cut lines too.
+    QCOMPARE(fed(cutEvery(errors, 1), input, output).reason(), whole.reason());
+    QCOMPARE(fed(cutAtRandom(errors, 3), input, output).inputStreams(), whole.inputStreams());
 
     QVERIFY2(whole.reason() == reason,
              qPrintable(
@@ -320,6 +323,73 @@ void ErrorLogTest::captured_data()
             << QByteArray("[libmp3lame @ 0x1] Specified channel layout '5.1' is not "
                           "supported\r\nConversion failed!\r\n")
             << QString() << QString() << QStringLiteral("MP3 cannot carry 5.1 channels")
+            << QStringList();
+    // Real ffmpeg 5.1 output, the banner left out.
+    const QByteArray unknownAudio
+            = "[wav @ 0x55a0] Estimating duration from bitrate, this may be inaccurate\n"
+              "[wav @ 0x55a0] Could not find codec parameters for stream 0 (Audio: none "
+              "(zz[0][0] / 0x7A7A), 8000 Hz, 1 channels, 128 kb/s): unknown codec\n"
+              "Consider increasing the value for the 'analyzeduration' (0) and 'probesize' "
+              "(5000000) options\n"
+              "Guessed Channel Layout for Input Stream #0.0 : mono\n"
+              "Input #0, wav, from '/in/unknown.wav':\n"
+              "  Duration: 00:00:00.64, bitrate: 128 kb/s\n"
+              "  Stream #0:0: Audio: none (zz[0][0] / 0x7A7A), 8000 Hz, mono, 128 kb/s\n"
+              "Stream mapping:\n"
+              "  Stream #0:0 -> #0:0 (? (?) -> mp3 (libmp3lame))\n"
+              "Decoder (codec none) not found for input stream #0:0\n";
+    QTest::newRow("unknown audio codec")
+            << unknownAudio << QStringLiteral("/in/unknown.wav") << QString()
+            << QStringLiteral("This ffmpeg cannot decode the input's audio (unknown codec)")
+            << QStringList{QStringLiteral("Decoder (codec none) not found for input stream #0:0")};
+    QTest::newRow("unknown video codec, second of two streams")
+            << QByteArray("Input #0, avi, from '/in/v.avi':\n"
+                          "  Stream #0:0(eng): Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 "
+                          "Hz, mono, s16, 705 kb/s\n"
+                          "  Stream #0:1[0x1e0]: Video: none (ZZZZ / 0x5A5A5A5A), none, 160x120\n"
+                          "Stream mapping:\n"
+                          "Decoder (codec none) not found for input stream #0:1\r\n")
+            << QString() << QString()
+            << QStringLiteral("This ffmpeg cannot decode the input's video (unknown codec)")
+            << QStringList();
+    QTest::newRow("a codec known without its decoder, no stream dump")
+            << QByteArray("Decoder (codec dnxuhd) not found for input stream #0:0\n") << QString()
+            << QString()
+            << QStringLiteral("This ffmpeg cannot decode a stream of the input (dnxuhd)")
+            << QStringList();
+    const QByteArray videoOnly = "Input #0, avi, from '/in/video only.avi':\n"
+                                 "  Duration: 00:00:01.00, start: 0.000000, bitrate: 281 kb/s\n"
+                                 "  Stream #0:0: Video: mpeg4 (Simple Profile) (FMP4 / "
+                                 "0x34504D46), yuv420p, 160x120 [SAR 1:1 DAR 4:3], 25 fps\n"
+                                 "Output #0, wav, to '/out/video only.wav.part':\n"
+                                 "Output file #0 does not contain any stream\n";
+    QTest::newRow("video only into an audio format")
+            << videoOnly << QString() << QString()
+            << QStringLiteral("The input has no audio to convert")
+            << QStringList{QStringLiteral("Output file #0 does not contain any stream")};
+    // The output's own stream list is not the input's.
+    QTest::newRow("only data in the input")
+            << QByteArray("Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '/in/t.mov':\n"
+                          "  Stream #0:0[0x1](eng): Data: none (tmcd / 0x64636D74)\n"
+                          "Output #0, mp4, to '/out/t.mp4.part':\n"
+                          "  Stream #0:0: Video: mpeg4, yuv420p, 320x240\n"
+                          "Output file #0 does not contain any stream\n")
+            << QString() << QString() << QStringLiteral("The input holds no audio or video")
+            << QStringList();
+    QTest::newRow("a cover is no video")
+            << QByteArray("Input #0, flac, from '/in/cover.flac':\n"
+                          "  Stream #0:0: Video: mjpeg (Baseline), yuvj420p(pc), 600x600, 90k tbr, "
+                          "90k tbn (attached pic)\n"
+                          "Output file #0 does not contain any stream\n")
+            << QString() << QString() << QStringLiteral("The input holds no audio or video")
+            << QStringList();
+    QTest::newRow("output file is empty")
+            << QByteArray("video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB "
+                          "muxing overhead: unknown\n"
+                          "Output file is empty, nothing was encoded (check -ss / -t / -frames "
+                          "parameters if used)\n")
+            << QString() << QString()
+            << QStringLiteral("The input holds no audio or video that could be converted")
             << QStringList();
     QTest::newRow("nothing at all")
             << QByteArray() << QString() << QString() << QString() << QStringList();

@@ -4,6 +4,7 @@
 #include "ConverterDatabase.h"
 #include "MediumFile.h"
 #include "Preferences.h"
+#include "PresetControls.h"
 #include "TestSupport.h"
 #include "Transcoder.h"
 
@@ -131,16 +132,7 @@ void TenFormatsTest::initTestCase()
 
 ArgumentList::Build TenFormatsTest::factoryBuild(const QString &title) const
 {
-    const QStringList preset = m_database->key(title);
-    ControlValues controls;
-    controls.formatTitle = title;
-    controls.outputFolder = m_outputFolder;
-    controls.audioBitRate = preset.value(1);
-    controls.channelTitle = preset.value(2);
-    controls.sampleRate = preset.value(3);
-    controls.videoBitRate = preset.value(5);
-    controls.frameRate = preset.value(6);
-    controls.frameSize = preset.value(7);
+    const ControlValues controls = presetControls(title, m_outputFolder, m_database->key(title));
     MediumFile entry;
     entry.fillName(m_source);
     return ArgumentList::build(

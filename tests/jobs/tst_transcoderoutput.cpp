@@ -21,6 +21,8 @@ private slots:
     void progressPercent();
     void decodeChunk_data();
     void decodeChunk();
+    void readFinalStatistics_data();
+    void readFinalStatistics();
 };
 
 // A real probe's standard error up to its duration line (ffmpeg 5.1, an avi).
@@ -266,6 +268,103 @@ void TranscoderOutputTest::decodeChunk()
         QVERIFY(TranscoderOutput::readDuration(text).has_value());
     if (ascii.contains(QStringLiteral("time=")))
         QVERIFY(TranscoderOutput::readProgress(text).has_value());
+}
+
+// The end of real runs of ffmpeg 5.1 with the options conversions are launched with.
+static const char OneFrameEnd[]
+        = "frame=    1 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \r"
+          "frame=    1 fps=0.0 q=4.4 Lsize=      10kB time=00:00:00.00 bitrate=7447272.7kbits/s "
+          "speed=3.09e-05x    \n"
+          "video:8kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing "
+          "overhead: 20.032822%\n";
+static const char NineSamplesEnd[]
+        = "size=       0kB time=00:00:00.00 bitrate=N/A speed=N/A    \r"
+          "size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    \n"
+          "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing "
+          "overhead: 216.666672%\n";
+static const char NothingEnd[]
+        = "size=       6kB time=00:00:00.00 bitrate=N/A speed=   0x    \n"
+          "video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing "
+          "overhead: unknown\n"
+          "Output file is empty, nothing was encoded (check -ss / -t / -frames parameters if "
+          "used)\n";
+
+void TranscoderOutputTest::readFinalStatistics_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("videoKiloBytes");
+    QTest::addColumn<double>("audioKiloBytes");
+    QTest::addColumn<bool>("overheadKnown");
+    QTest::addColumn<bool>("wroteMedia");
+
+    const QString oneFrame = QString::fromLatin1(OneFrameEnd);
+    const QString nineSamples = QString::fromLatin1(NineSamplesEnd);
+    const QString nothing = QString::fromLatin1(NothingEnd);
+    QTest::newRow("one frame at 0 s") << oneFrame << true << 8.0 << 0.0 << true << true;
+    QTest::newRow("nine samples, under a kB") << nineSamples << true << 0.0 << 0.0 << true << true;
+    QTest::newRow("nothing encoded") << nothing << true << 0.0 << 0.0 << false << false;
+    // AAC's two bytes of global headers keep ffmpeg from saying the output is empty.
+    QTest::newRow("nothing, aac headers only")
+            << QStringLiteral("video:0kB audio:0kB subtitle:0kB other streams:0kB global "
+                              "headers:0kB muxing overhead: unknown\n[aac @ 0x5] Qavg: nan\n")
+            << true << 0.0 << 0.0 << false << false;
+    // Encoded and never muxed (a DV muxer waiting for sound): the sizes still count; whether
+    // the file holds it is the file's size to tell.
+    QTest::newRow("encoded, overhead unknown")
+            << QStringLiteral("video:141kB audio:0kB subtitle:0kB other streams:0kB global "
+                              "headers:0kB muxing overhead: unknown\n")
+            << true << 141.0 << 0.0 << false << true;
+    QTest::newRow("subtitles only")
+            << QStringLiteral("video:0kB audio:0kB subtitle:1kB other streams:0kB global "
+                              "headers:0kB muxing overhead: 3.5%\n")
+            << true << 0.0 << 0.0 << true << false;
+    QTest::newRow("windows line end")
+            << QString(oneFrame).replace(QStringLiteral("\n"), QStringLiteral("\r\n")) << true
+            << 8.0 << 0.0 << true << true;
+    QTest::newRow("the last of two")
+            << QStringLiteral("video:0kB audio:0kB subtitle:0kB other streams:0kB global "
+                              "headers:0kB muxing overhead: unknown\n")
+                       + oneFrame
+            << true << 8.0 << 0.0 << true << true;
+    // Cut before its line ends: the figure may still be growing.
+    QTest::newRow("cut inside the overhead")
+            << oneFrame.left(oneFrame.indexOf(QStringLiteral("20.03")) + 3) << false << 0.0 << 0.0
+            << false << false;
+    QTest::newRow("cut before the line end")
+            << oneFrame.chopped(1) << false << 0.0 << 0.0 << false << false;
+    QTest::newRow("cut inside the sizes")
+            << oneFrame.left(oneFrame.indexOf(QStringLiteral("audio:")) + 3) << false << 0.0 << 0.0
+            << false << false;
+    QTest::newRow("unknown cut to unkn")
+            << nothing.left(nothing.indexOf(QStringLiteral("unknown")) + 4) << false << 0.0 << 0.0
+            << false << false;
+    // Its start cut off (the kept end of a long output) is no statistics line.
+    QTest::newRow("start cut off") << oneFrame.mid(oneFrame.indexOf(QStringLiteral("ideo:")))
+                                   << false << 0.0 << 0.0 << false << false;
+    QTest::newRow("progress only")
+            << QString::fromLatin1(OneFrameEnd)
+                       .left(QString::fromLatin1(OneFrameEnd).indexOf(QStringLiteral("video:")))
+            << false << 0.0 << 0.0 << false << false;
+}
+
+void TranscoderOutputTest::readFinalStatistics()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    QFETCH(double, videoKiloBytes);
+    QFETCH(double, audioKiloBytes);
+    QFETCH(bool, overheadKnown);
+    QFETCH(bool, wroteMedia);
+
+    const auto statistics = TranscoderOutput::readFinalStatistics(text);
+    QCOMPARE(statistics.has_value(), found);
+    if (!found)
+        return;
+    QCOMPARE(statistics->videoKiloBytes, videoKiloBytes);
+    QCOMPARE(statistics->audioKiloBytes, audioKiloBytes);
+    QCOMPARE(statistics->overheadKnown, overheadKnown);
+    QCOMPARE(statistics->wroteMedia(), wroteMedia);
 }
 
 QTEST_GUILESS_MAIN(TranscoderOutputTest)
