@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 class OutputClaims;
+class PartialFile;
 
 // One entry's conversion: the transcoder writes to a temporary name beside the output, its
 // progress is followed, and its end decides the entry: the output gets its name only after a
@@ -95,6 +98,8 @@ private:
     QPointer<TranscoderRun> m_run;
     QString m_outputPath;
     QString m_partialPath;
+    // Shared with the cleanup of a run let go before its end.
+    std::shared_ptr<PartialFile> m_partial;
     bool m_hadProgress = false;
     double m_lastProgressSeconds = 0;
     bool m_sawBanner = false;
