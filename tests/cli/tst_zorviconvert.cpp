@@ -100,17 +100,6 @@ bool processExists(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
-// Whether a process still runs: an orphan that ended may stay a zombie where nothing reaps
-// orphans (a container's first process).
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
-}
-
 QStringList partialsIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files, QDir::Name);
@@ -653,19 +642,21 @@ void tst_ZorviConvert::killedBatchLeavesNoTranscoder()
     const QStringList abandoned = partialsIn(out);
     QCOMPARE(abandoned.size(), 2);
 
-    // A writer that lives: another zorvi-convert on a long file into the same folder.
+    // The next batch into the folder (a long one, so it is still writing later) removes what
+    // the dead one left as it starts its own.
     QProcess living;
     living.setStandardInputFile(QProcess::nullDevice());
     living.start(QStringLiteral(ZORVI_CONVERT_PROGRAM),
                  convertArguments(out, QStringLiteral("avi")) << inputs.at(2));
     QVERIFY(living.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(partialsIn(out).size(), 3, 30000);
-    QStringList livingPartial = partialsIn(out);
-    for (const QString &name : abandoned)
-        livingPartial.removeOne(name);
-    QCOMPARE(livingPartial.size(), 1);
+    const auto onlyItsOwn = [&] {
+        const QStringList partials = partialsIn(out);
+        return partials.size() == 1 && !abandoned.contains(partials.first());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onlyItsOwn(), 30000);
+    const QStringList livingPartial = partialsIn(out);
 
-    // The next batch removes what the dead one left, and only that.
+    // A batch while it writes leaves its file alone.
     const QString clip = m_dir->filePath(QStringLiteral("short.avi"));
     QVERIFY(TestSupport::makeClip(clip, 1.0));
     const Run next = runConvert(convertArguments(out, QStringLiteral("mp4")) << clip);

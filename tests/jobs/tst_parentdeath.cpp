@@ -48,16 +48,6 @@ bool writesPartial(qint64 pid)
     return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(".part");
 }
 
-// Gone, or a zombie where nothing reaps orphans (a container's first process).
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
-}
-
 } // namespace
 
 class tst_ParentDeath : public QObject
