@@ -3,12 +3,12 @@
 #include "MediumFile.h"
 #include "OutputClaims.h"
 #include "OutputFolder.h"
+#include "PartialFile.h"
 #include "PathRules.h"
 #include "StartFailure.h"
 #include "Transcoder.h"
 #include "TranscoderOutput.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 EntryConversion::EntryConversion(const QString &program,
@@ -40,10 +40,11 @@ EntryConversion::~EntryConversion()
 {
     if (TranscoderRun *run = m_run.data()) {
         run->disconnect(this);
-        const QString partial = m_decided ? QString() : m_partialPath;
+        // The lock goes with the file: held until the process ended and the file is gone.
+        std::shared_ptr<PartialFile> partial = m_partial;
         run->abandon([partial] {
-            if (!partial.isEmpty())
-                QFile::remove(partial);
+            if (partial)
+                partial->remove();
         });
         delete run;
     }
@@ -65,9 +66,15 @@ void EntryConversion::start()
             endWithoutRun(problem);
             return;
         }
-        m_partialPath = PathRules::uniquePath(
-                OutputClaims::partialPathFor(m_outputPath),
-                [](const QString &path) { return QFileInfo::exists(path); });
+        // What a writer that died left here goes now; a living one's stays.
+        PartialFile::removeAbandoned(PathRules::deletingLastPathComponent(m_outputPath));
+        m_partial = std::make_shared<PartialFile>();
+        const QString claimProblem = m_partial->claim(m_outputPath);
+        if (!claimProblem.isEmpty()) {
+            endWithoutRun(claimProblem);
+            return;
+        }
+        m_partialPath = m_partial->path();
         launched.outputPath = m_partialPath;
     }
     m_errors.setPaths(m_job.inputPath, m_partialPath);
@@ -278,21 +285,18 @@ QString EntryConversion::shortOutputWarning() const
 
 bool EntryConversion::placeOutput()
 {
-    if (QFile::rename(m_partialPath, m_outputPath))
-        return true;
-    // The name was taken while the run wrote (rename never replaces a file): take a free one.
-    if (!QFileInfo::exists(m_outputPath))
+    // The name may have been taken while the run wrote, by this process or another one: the
+    // output then gets the next free name, and never replaces a file.
+    const QString placed = m_partial->publish(m_outputPath, m_claims.predicate());
+    if (placed.isEmpty())
         return false;
-    const QString freePath = PathRules::uniquePath(m_outputPath, m_claims.predicate());
-    if (!QFile::rename(m_partialPath, freePath))
-        return false;
-    m_claims.claim(freePath);
-    m_outputPath = freePath;
+    m_claims.claim(placed);
+    m_outputPath = placed;
     return true;
 }
 
 void EntryConversion::removePartial()
 {
-    if (!m_partialPath.isEmpty())
-        QFile::remove(m_partialPath);
+    if (m_partial)
+        m_partial->remove();
 }

@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class OutputClaims;
+class PartialFile;
 
 // One entry's conversion: the transcoder writes to a temporary name beside the output, its
 // progress is followed, and its end decides the entry: the output gets its name only after a
@@ -100,6 +102,8 @@ private:
     QPointer<TranscoderRun> m_run;
     QString m_outputPath;
     QString m_partialPath;
+    // Shared with the cleanup of a run let go before its end.
+    std::shared_ptr<PartialFile> m_partial;
     bool m_hadProgress = false;
     double m_lastProgressSeconds = 0; // the furthest complete figure: the verdict's measure
     bool m_emptyOutputReported = false;

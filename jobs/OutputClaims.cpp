@@ -1,11 +1,16 @@
 #include "OutputClaims.h"
 
+#include "PartialFile.h"
+
 #include <QFileInfo>
+
+#include <unistd.h>
 
 bool OutputClaims::isTaken(const QString &path) const
 {
-    return m_claimed.contains(path) || QFileInfo::exists(path)
-           || QFileInfo::exists(partialPathFor(path));
+    // Another process's temporary file counts too: a window and a zorvi-convert, or two
+    // tasks of a cluster, writing into one folder.
+    return m_claimed.contains(path) || QFileInfo::exists(path) || PartialFile::isBeingWritten(path);
 }
 
 PathRules::PathTaken OutputClaims::predicate() const
@@ -22,5 +27,5 @@ void OutputClaims::claim(const QString &path)
 
 QString OutputClaims::partialPathFor(const QString &outputPath)
 {
-    return outputPath + QStringLiteral(".part");
+    return PartialFile::pathFor(outputPath, ::getpid());
 }

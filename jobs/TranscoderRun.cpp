@@ -2,7 +2,10 @@
 
 #include "ProcessReaper.h"
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -12,9 +15,22 @@ TranscoderRun::TranscoderRun(QObject *parent)
 {
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
-    // The transcoder takes every core it can get; a lower priority leaves the window enough to
-    // stay smooth, and costs the conversion nothing on an otherwise idle machine.
-    m_process->setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, 10); });
+    // Recorded before the fork: the child compares it with its parent once it has asked to hear
+    // of that parent's death.
+    const pid_t starter = ::getpid();
+    m_process->setChildProcessModifier([starter] {
+        // The transcoder takes every core it can get; a lower priority leaves the window
+        // enough to stay smooth, and costs the conversion nothing on an otherwise idle machine.
+        ::setpriority(PRIO_PROCESS, 0, 10);
+        // However this program ends (SIGKILL, a crash, the OOM killer), its transcoders end
+        // with it: SIGTERM lets ffmpeg close its file, which the next batch then removes. The
+        // signal comes when the thread that started the process ends, and every run is
+        // started from the main thread. A parent gone before the request took effect is
+        // caught by the check after it.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != starter)
+            ::_exit(127);
+    });
     connect(m_process, &QProcess::readyReadStandardError, this, &TranscoderRun::readAvailable);
     connect(m_process, &QProcess::finished, this, &TranscoderRun::onFinished);
     connect(m_process, &QProcess::errorOccurred, this, &TranscoderRun::onError);

@@ -8,6 +8,7 @@
 #include "StoredControls.h"
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -99,6 +100,20 @@ bool processExists(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
+QStringList partialsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files, QDir::Name);
+}
+
+QStringList convertArguments(const QString &out, const QString &format)
+{
+    return {QStringLiteral("--json"),
+            QStringLiteral("--format"),
+            format,
+            QStringLiteral("-o"),
+            out};
+}
+
 } // namespace
 
 class tst_ZorviConvert : public QObject
@@ -121,6 +136,8 @@ private slots:
     void signalEndsEverything();
     void preferencesAreReadNotWritten();
     void noPreferencesFileStaysNone();
+    void killedBatchLeavesNoTranscoder();
+    void twoProcessesNeverShareAName();
 
 private:
     std::unique_ptr<IsolatedHome> m_home;
@@ -583,6 +600,116 @@ void tst_ZorviConvert::noPreferencesFileStaysNone()
     QVERIFY(!QFileInfo::exists(m_home->preferencesFile()));
     QVERIFY(!QFileInfo::exists(QFileInfo(m_home->preferencesFile()).path()));
     QVERIFY(!QFileInfo::exists(m_home->home() + QStringLiteral("/MyVideo")));
+}
+
+// However the program dies, its transcoders end with it; what they wrote is removed by the next
+// batch into the folder, and what a living one writes is left alone.
+void tst_ZorviConvert::killedBatchLeavesNoTranscoder()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QStringList inputs;
+    for (int i = 0; i < 3; ++i) {
+        inputs.append(m_dir->filePath(QStringLiteral("long%1.avi").arg(i)));
+        QVERIFY(TestSupport::makeClip(inputs.last(), 20.0, true, QStringLiteral("640x480")));
+    }
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QProcess killed;
+    killed.setStandardInputFile(QProcess::nullDevice());
+    killed.start(QStringLiteral(ZORVI_CONVERT_PROGRAM),
+                 QStringList{QStringLiteral("-j"), QStringLiteral("2")}
+                         + convertArguments(out, QStringLiteral("avi")) + inputs);
+    QVERIFY(killed.waitForStarted());
+    QList<qint64> transcoders;
+    const auto twoConverting = [&] {
+        transcoders.clear();
+        for (const qint64 pid : childrenOf(killed.processId())) {
+            if (isConversion(pid))
+                transcoders.append(pid);
+        }
+        return transcoders.size() == 2 && partialsIn(out).size() == 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(twoConverting(), 60000);
+    ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished(10000));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+
+    QDeadlineTimer deadline(5000);
+    for (const qint64 pid : std::as_const(transcoders)) {
+        while (processRuns(pid) && !deadline.hasExpired())
+            QTest::qWait(50);
+        QVERIFY2(!processRuns(pid), qPrintable(QStringLiteral("ffmpeg %1 remains").arg(pid)));
+    }
+    const QStringList abandoned = partialsIn(out);
+    QCOMPARE(abandoned.size(), 2);
+
+    // The next batch into the folder (a long one, so it is still writing later) removes what
+    // the dead one left as it starts its own.
+    QProcess living;
+    living.setStandardInputFile(QProcess::nullDevice());
+    living.start(QStringLiteral(ZORVI_CONVERT_PROGRAM),
+                 convertArguments(out, QStringLiteral("avi")) << inputs.at(2));
+    QVERIFY(living.waitForStarted());
+    const auto onlyItsOwn = [&] {
+        const QStringList partials = partialsIn(out);
+        return partials.size() == 1 && !abandoned.contains(partials.first());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onlyItsOwn(), 30000);
+    const QStringList livingPartial = partialsIn(out);
+
+    // A batch while it writes leaves its file alone.
+    const QString clip = m_dir->filePath(QStringLiteral("short.avi"));
+    QVERIFY(TestSupport::makeClip(clip, 1.0));
+    const Run next = runConvert(convertArguments(out, QStringLiteral("mp4")) << clip);
+    QCOMPARE(next.exitCode, 0);
+    if (living.state() == QProcess::Running)
+        QCOMPARE(partialsIn(out), livingPartial);
+    QVERIFY(living.waitForFinished(180000));
+    QCOMPARE(living.exitCode(), 0);
+    QCOMPARE(partialsIn(out), QStringList());
+    const QStringList outputs = filesIn(out);
+    QCOMPARE(outputs.size(), 2);
+    for (const QString &output : outputs) {
+        const QString streams = TestSupport::probe(out + QLatin1Char('/') + output);
+        QVERIFY2(streams.contains(QLatin1String("codec_type=\"video\"")), qPrintable(streams));
+    }
+}
+
+// Processes that know nothing of each other pick the same name in the same second; neither
+// may replace what the other wrote.
+void tst_ZorviConvert::twoProcessesNeverShareAName()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    const QString clip = m_dir->filePath(QStringLiteral("clip.wav"));
+    QVERIFY(TestSupport::makeClip(clip, 0.3, false));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QSet<QString> reported;
+    for (int round = 0; round < 20; ++round) {
+        QProcess first;
+        QProcess second;
+        for (QProcess *process : {&first, &second}) {
+            process->setStandardInputFile(QProcess::nullDevice());
+            process->start(QStringLiteral(ZORVI_CONVERT_PROGRAM),
+                           convertArguments(out, QStringLiteral("mp3")) << clip);
+        }
+        for (QProcess *process : {&first, &second}) {
+            QVERIFY(process->waitForFinished(60000));
+            QCOMPARE(process->exitCode(), 0);
+            const auto finished
+                    = eventsOf(events(QString::fromUtf8(process->readAllStandardOutput())),
+                               QStringLiteral("finished"));
+            QCOMPARE(finished.size(), 1);
+            reported.insert(finished.first().value(QStringLiteral("output")).toString());
+        }
+    }
+    // Forty outputs said, forty there: none replaced another.
+    QCOMPARE(reported.size(), 40);
+    const QStringList outputs = filesIn(out);
+    QCOMPARE(outputs.size(), 40);
+    for (const QString &output : outputs) {
+        QVERIFY(reported.contains(out + QLatin1Char('/') + output));
+        const QString streams = TestSupport::probe(out + QLatin1Char('/') + output);
+        QVERIFY2(streams.contains(QLatin1String("codec_name=\"mp3\"")), qPrintable(streams));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ZorviConvert)

@@ -513,9 +513,13 @@ void TestConversionQueue::filesNotOursAreNeverTouched()
 {
     Fixture f;
     const QString output = f.outFolder() + QStringLiteral("keep.mp4");
-    const QString partial = ConversionQueue::partialPathFor(output);
+    // Another program's temporary file, and one under this process's own temporary name (left
+    // by a process of the same id on another machine sharing the folder).
+    const QString partial = output + QStringLiteral(".part");
+    const QString ownName = ConversionQueue::partialPathFor(output);
     writeFile(output, "precious");
     writeFile(partial, "someone else's");
+    writeFile(ownName, "someone else's too");
     // The provider insists on a name that is taken, and so is its temporary name.
     f.fixedOutput = output;
     f.add(QStringLiteral("good.avi"), succeeds);
@@ -527,9 +531,11 @@ void TestConversionQueue::filesNotOursAreNeverTouched()
     QCOMPARE(f.statuses(), QStringList({MediumFile::Finished, MediumFile::Unsupported}));
     QCOMPARE(contents(output), QByteArray("precious"));
     QCOMPARE(contents(partial), QByteArray("someone else's"));
+    QCOMPARE(contents(ownName), QByteArray("someone else's too"));
     QCOMPARE(filesIn(f.outFolder()),
              QStringList({QStringLiteral("keep.mp4"),
                           QStringLiteral("keep.mp4.part"),
+                          PathRules::lastPathComponent(ownName),
                           QStringLiteral("keep_2.mp4")}));
     QCOMPARE(contents(f.outFolder() + QStringLiteral("keep_2.mp4")).size(), 100);
     QVERIFY(f.queue->isOutputTaken(f.outFolder() + QStringLiteral("keep_2.mp4")));

@@ -36,3 +36,14 @@ inline QList<qint64> childProcesses()
 {
     return childrenOf(QCoreApplication::applicationPid());
 }
+
+// Whether a process still runs: gone, or an orphan that ended and stays a zombie where nothing
+// reaps orphans (a container's first process), it does not.
+inline bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
