@@ -12,6 +12,7 @@
 #include "OutputFolder.h"
 #include "Preferences.h"
 #include "ProbeQueue.h"
+#include "Settings.h"
 #include "ui_MyDocument.h"
 
 #include <QDateTime>
@@ -42,9 +43,10 @@ void zul_winctrl::add()
     if (m_conversion->isRunning())
         return;
     Preferences &store = m_database->store();
-    const QStringList paths = dialogs().chooseFiles(m_window.get(), store.addFolder());
+    const QStringList paths
+            = dialogs().chooseFiles(m_window.get(), store.value(Settings::AddFolder));
     if (!paths.isEmpty())
-        store.setAddFolder(QFileInfo(paths.first()).absolutePath());
+        store.setValue(Settings::AddFolder, QFileInfo(paths.first()).absolutePath());
     sayIfPreferencesUnsaved();
     addFiles(paths);
 }
