@@ -18,21 +18,13 @@ CommandSet enabledCommands(const CommandState &state)
 
 QString commandName(Command command)
 {
-    switch (command) {
-    case Command::Add:
-        return QStringLiteral("action_add");
-    case Command::Remove:
-        return QStringLiteral("action_remove");
-    case Command::Clear:
-        return QStringLiteral("action_clear");
-    case Command::Run:
-        return QStringLiteral("action_run");
-    case Command::Stop:
-        return QStringLiteral("action_stop");
-    case Command::OpenOutput:
-        return QStringLiteral("action_openOutput");
-    }
-    return {};
+    static const char *const names[CommandCount] = {"action_add",
+                                                    "action_remove",
+                                                    "action_clear",
+                                                    "action_run",
+                                                    "action_stop",
+                                                    "action_openOutput"};
+    return QLatin1String(names[static_cast<int>(command)]);
 }
 
 void showCommand(QAbstractButton *button, QAction *action)

@@ -183,6 +183,9 @@ CommandState zul_winctrl::commandState() const
 
 void zul_winctrl::updateCommands()
 {
+    // The passes go first when the window is torn down; what the view reports then is moot.
+    if (!m_conversion || !m_probe)
+        return;
     const CommandSet enabled = enabledCommands(commandState());
     for (int command = 0; command < CommandCount; ++command)
         m_actions.at(command)->setEnabled(enabled.at(command));

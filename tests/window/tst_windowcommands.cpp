@@ -2,7 +2,7 @@
 // controller's actions.
 
 #include "ScriptedDialogs.h"
-#include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include "FileListModel.h"
 #include "MediumFile.h"
@@ -10,14 +10,12 @@
 #include "zul_winctrl.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
-#include <memory>
 
 Q_DECLARE_METATYPE(CommandState::Pass)
 
@@ -54,7 +52,7 @@ private slots:
 private:
     QPushButton *button(const char *name) const
     {
-        return m_ctrl->window()->findChild<QPushButton *>(QLatin1String(name));
+        return m_window.ctrl->window()->findChild<QPushButton *>(QLatin1String(name));
     }
     QString actionWord() const;
     // Stop, as soon as the conversion's process is there to be stopped.
@@ -62,33 +60,24 @@ private:
     QString buttonWord() const;
     void appendEntries(int count);
 
-    std::unique_ptr<IsolatedHome> m_home;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<zul_winctrl> m_ctrl;
+    WindowFixture<ScriptedDialogs> m_window;
 };
 
 void tst_windowcommands::init()
 {
-    m_home = std::make_unique<IsolatedHome>();
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_ctrl = std::make_unique<zul_winctrl>();
-    m_ctrl->showWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_ctrl->window()));
+    m_window.open();
 }
 
 void tst_windowcommands::cleanup()
 {
-    m_ctrl.reset();
-    m_dialogs.reset();
-    m_home.reset();
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+    m_window.close();
 }
 
 QString tst_windowcommands::actionWord() const
 {
     CommandSet enabled{};
     for (int command = 0; command < CommandCount; ++command)
-        enabled[command] = m_ctrl->action(static_cast<Command>(command))->isEnabled();
+        enabled[command] = m_window.ctrl->action(static_cast<Command>(command))->isEnabled();
     return word(enabled);
 }
 
@@ -102,8 +91,9 @@ QString tst_windowcommands::buttonWord() const
 
 void tst_windowcommands::stopOnceStarted()
 {
-    QTRY_VERIFY_WITH_TIMEOUT((m_ctrl->action(Command::Stop)->trigger(), m_ctrl->forceStop() == 1),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            (m_window.ctrl->action(Command::Stop)->trigger(), m_window.ctrl->forceStop() == 1),
+            10000);
 }
 
 void tst_windowcommands::appendEntries(int count)
@@ -113,7 +103,7 @@ void tst_windowcommands::appendEntries(int count)
         entry.fillName(QStringLiteral("/media/in/clip%1.avi").arg(i));
         entry.fillTime(QStringLiteral("00:00:10.00"));
         entry.setStatus(MediumFile::Ready);
-        m_ctrl->datasource()->append(entry);
+        m_window.ctrl->datasource()->append(entry);
     }
 }
 
@@ -158,11 +148,12 @@ void tst_windowcommands::rule()
 // Through a whole life of the window the buttons show exactly what the actions say.
 void tst_windowcommands::buttonsFollowTheActions()
 {
-    QTableView *table = m_ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"));
+    QTableView *table
+            = m_window.ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"));
     const auto check = [this](const char *expected) {
         QCOMPARE(actionWord(), QLatin1String(expected));
         QCOMPARE(buttonWord(), QLatin1String(expected));
-        QCOMPARE(word(enabledCommands(m_ctrl->commandState())), QLatin1String(expected));
+        QCOMPARE(word(enabledCommands(m_window.ctrl->commandState())), QLatin1String(expected));
     };
     check("100001");
     appendEntries(3);
@@ -170,70 +161,71 @@ void tst_windowcommands::buttonsFollowTheActions()
     table->selectRow(1);
     check("111101");
 
-    m_ctrl->setExecPath(TestSupport::hangingTranscoder());
-    m_ctrl->run();
-    QVERIFY(m_ctrl->beRunning());
+    m_window.ctrl->setExecPath(TestSupport::hangingTranscoder());
+    m_window.ctrl->run();
+    QVERIFY(m_window.ctrl->beRunning());
     check("000011");
     stopOnceStarted();
     check("000011");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 15000);
     check("111101");
 
     table->clearSelection();
     check("101101");
-    m_ctrl->clear();
+    m_window.ctrl->clear();
     check("100001");
 }
 
 void tst_windowcommands::buttonsTriggerTheActions()
 {
     appendEntries(2);
-    m_ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"))->selectRow(0);
+    m_window.ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"))->selectRow(0);
     for (int command = 0; command < CommandCount; ++command) {
-        QAction *action = m_ctrl->action(static_cast<Command>(command));
+        QAction *action = m_window.ctrl->action(static_cast<Command>(command));
         QVERIFY(action);
         QCOMPARE(action->objectName(), commandName(static_cast<Command>(command)));
         // Children of the window: found by name there, gone with it.
-        QCOMPARE(m_ctrl->window()->findChild<QAction *>(action->objectName()), action);
+        QCOMPARE(m_window.ctrl->window()->findChild<QAction *>(action->objectName()), action);
     }
-    QSignalSpy removed(m_ctrl->action(Command::Remove), &QAction::triggered);
+    QSignalSpy removed(m_window.ctrl->action(Command::Remove), &QAction::triggered);
     QTest::mouseClick(button("btn_rem"), Qt::LeftButton);
     QCOMPARE(removed.size(), 1);
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 1);
 
-    QSignalSpy added(m_ctrl->action(Command::Add), &QAction::triggered);
+    QSignalSpy added(m_window.ctrl->action(Command::Add), &QAction::triggered);
     QTest::mouseClick(button("btn_add"), Qt::LeftButton);
     QCOMPARE(added.size(), 1);
-    QCOMPARE(m_dialogs->fileRequests, 1);
+    QCOMPARE(m_window.dialogs->fileRequests, 1);
 
     QTest::mouseClick(button("btn_open"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->opened.size(), 1);
+    QCOMPARE(m_window.dialogs->opened.size(), 1);
 
     QTest::mouseClick(button("btn_clr"), Qt::LeftButton);
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 0);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 0);
 }
 
 void tst_windowcommands::disabledActionIgnoresItsButtonAndShortcut()
 {
     appendEntries(2);
-    QTableView *table = m_ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"));
+    QTableView *table
+            = m_window.ctrl->window()->findChild<QTableView *>(QStringLiteral("tableView"));
     table->selectRow(0);
-    m_ctrl->setExecPath(TestSupport::hangingTranscoder());
-    m_ctrl->run();
-    QVERIFY(m_ctrl->beRunning());
+    m_window.ctrl->setExecPath(TestSupport::hangingTranscoder());
+    m_window.ctrl->run();
+    QVERIFY(m_window.ctrl->beRunning());
 
     // Neither Delete in the list nor a direct trigger removes during a conversion.
     QTest::keyClick(table, Qt::Key_Delete);
-    m_ctrl->action(Command::Remove)->trigger();
-    m_ctrl->action(Command::Clear)->trigger();
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 2);
-    m_ctrl->action(Command::Add)->trigger();
-    QCOMPARE(m_dialogs->fileRequests, 0);
+    m_window.ctrl->action(Command::Remove)->trigger();
+    m_window.ctrl->action(Command::Clear)->trigger();
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 2);
+    m_window.ctrl->action(Command::Add)->trigger();
+    QCOMPARE(m_window.dialogs->fileRequests, 0);
 
     stopOnceStarted();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 15000);
     QTest::keyClick(table, Qt::Key_Delete);
-    QCOMPARE(m_ctrl->numberOfRowsInTableView(), 1);
+    QCOMPARE(m_window.ctrl->numberOfRowsInTableView(), 1);
 }
 
 QTEST_MAIN(tst_windowcommands)
