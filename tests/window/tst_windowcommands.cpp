@@ -16,7 +16,6 @@
 #include <QTableView>
 #include <QTest>
 
-
 Q_DECLARE_METATYPE(CommandState::Pass)
 
 namespace {
