@@ -8,10 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPushButton>
 
 DocumentList::DocumentList(QObject *parent)
     : QObject(parent)
@@ -76,31 +74,6 @@ void DocumentList::quit()
 
 namespace {
 
-// Keeps a menu item's enabled state the same as its button's, so that the item and its
-// shortcut are live exactly when the button is (Stop's Esc only while a conversion runs).
-class EnabledMirror : public QObject
-{
-public:
-    EnabledMirror(QPushButton *button, QAction *action)
-        : QObject(action)
-        , m_action(action)
-    {
-        action->setEnabled(button->isEnabled());
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::EnabledChange)
-            m_action->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAction *m_action;
-};
-
 QAction *addAction(QMenu *menu,
                    const QString &name,
                    const QString &text,
@@ -147,29 +120,16 @@ void DocumentList::installMenus(MyDocument *document)
             this,
             &DocumentList::quit);
 
-    // The window's commands, each doing exactly what its button does when its button may.
+    // The window's own commands: the items are the very actions its buttons show.
+    const zul_winctrl *controller = document->mainwinctrl();
     QMenu *converter = bar->addMenu(tr("Con&verter"));
     converter->setObjectName(QStringLiteral("menu_converter"));
-    const auto command = [window, converter](const char *button,
-                                             const QString &name,
-                                             const QString &text,
-                                             const QList<QKeySequence> &keys) {
-        auto *target = window->findChild<QPushButton *>(QLatin1String(button));
-        QAction *action = addAction(converter, name, text, keys);
-        if (!target)
-            return;
-        new EnabledMirror(target, action);
-        connect(action, &QAction::triggered, target, &QPushButton::click);
-    };
-    command("btn_add", QStringLiteral("action_add"), tr("&Add Files…"), {QKeySequence::Open});
+    converter->addAction(controller->action(Command::Add));
     converter->addSeparator();
-    command("btn_run",
-            QStringLiteral("action_run"),
-            tr("&Run"),
-            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    command("btn_stop", QStringLiteral("action_stop"), tr("&Stop"), {QKeySequence(Qt::Key_Escape)});
+    converter->addAction(controller->action(Command::Run));
+    converter->addAction(controller->action(Command::Stop));
     converter->addSeparator();
-    command("btn_open", QStringLiteral("action_openOutput"), tr("&Open Output Folder"), {});
+    converter->addAction(controller->action(Command::OpenOutput));
 
     QMenu *help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));

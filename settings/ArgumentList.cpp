@@ -5,6 +5,7 @@
 #include "MediumFile.h"
 #include "PathRules.h"
 #include "Preferences.h"
+#include "Settings.h"
 
 namespace ArgumentList {
 
@@ -106,8 +107,12 @@ ConversionJob organizeJob(const MediumFile &entry,
 {
     const Build result = build(entry, controls, database, now, taken);
     Preferences &store = database.store();
-    store.setObject(controls.formatTitle, Preferences::SettingKey);
-    store.setObject(result.storedPreset.toStored(), result.job.suffix);
+    store.setValue(Settings::FormatTitle, controls.formatTitle);
+    // A title outside the table has no preset declaration; the store keeps it under its suffix.
+    if (const Setting<QStringList> *preset = Settings::formatPreset(result.job.suffix))
+        store.setValue(*preset, result.storedPreset.toStored());
+    else
+        store.setObject(result.storedPreset.toStored(), result.job.suffix);
     return result.job;
 }
 

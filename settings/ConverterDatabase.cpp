@@ -4,21 +4,11 @@
 #include "FormatTable.h"
 #include "Preferences.h"
 #include "Preset.h"
+#include "Settings.h"
 #include "SoftAssert.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-namespace {
-
-bool looksLikeEncoderName(const QString &value)
-{
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return name.match(value).hasMatch();
-}
-
-} // namespace
 
 ConverterDatabase::ConverterDatabase()
     : ConverterDatabase(Preferences::standard())
@@ -65,39 +55,29 @@ QStringList ConverterDatabase::factoryPreset(const QString &suffix)
 
 QString ConverterDatabase::validFormatTitle(const QVariant &stored)
 {
-    const QString title = stored.toString();
-    return formatTitles().contains(title) ? title : defaultFormatTitle();
+    return Settings::FormatTitle.read(stored);
 }
 
 QString ConverterDatabase::validOutputFolder(const QVariant &stored, const QString &fallback)
 {
-    // A hand-edited value may be of another type (@Rect(...), a list) that would otherwise
-    // read as an empty or partial text, and an empty or relative folder puts outputs in
-    // whatever the working folder happens to be.
-    if (stored.metaType().id() != QMetaType::QString)
-        return fallback;
-    QString folder = stored.toString();
-    if (!folder.startsWith(QLatin1Char('/')) || folder.contains(QChar(0))
-        || folder.toUtf8().size() > MaxOutputFolderBytes)
-        return fallback;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    return Settings::readOutputFolder(stored).value_or(fallback);
 }
 
 QString ConverterDatabase::outputFolder() const
 {
-    return validOutputFolder(m_store->objectForKey(Preferences::PathKey), m_defaultPath);
+    return m_store->value(Settings::OutputFolder);
 }
 
 void ConverterDatabase::registerFallbacks()
 {
     QMap<QString, QVariant> defaults;
     m_defaultPath = m_defaultFolder == DefaultFolder::Create ? createDefaultPath() : defaultPath();
-    defaults.insert(Preferences::PathKey, m_defaultPath);
-    defaults.insert(Preferences::SettingKey, defaultFormatTitle());
-    for (const FormatTable::Format &format : FormatTable::formats())
-        defaults.insert(format.suffix, format.factoryPreset());
+    defaults.insert(Settings::OutputFolder.key(), m_defaultPath);
+    defaults.insert(Settings::FormatTitle.key(), Settings::FormatTitle.fallback());
+    for (const FormatTable::Format &format : FormatTable::formats()) {
+        const Setting<QStringList> *preset = Settings::formatPreset(format.suffix);
+        defaults.insert(preset->key(), preset->fallback());
+    }
     m_store->registerDefaults(defaults);
 }
 
@@ -113,6 +93,12 @@ QString ConverterDatabase::createDefaultPath()
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         QDir().mkdir(path);
     return path + QLatin1Char('/');
+}
+
+const ConverterDatabase::Tables &ConverterDatabase::valueTables()
+{
+    static const Tables tables = initControllerDictionary();
+    return tables;
 }
 
 ConverterDatabase::Tables ConverterDatabase::initControllerDictionary()
@@ -193,57 +179,11 @@ ConverterDatabase::Tables ConverterDatabase::initPreSetting() const
 {
     Tables snapshot;
     for (const QString &suffix : suffixes()) {
-        const QStringList factory = factoryPreset(suffix);
-        const QVariant stored = m_store->objectForKey(suffix);
-        // A preferences file edited by hand may hold anything under a suffix. Only a list of
-        // strings as long as the factory preset can drive the controls and the codecs, and
-        // in it only values of the field's own table (and codecs that look like encoder
-        // names); every other value falls back on the factory one of its field.
-        Preset preset = Preset::fromStored(factory);
-        if (stored.metaType().id() == QMetaType::QStringList) {
-            const QStringList list = stored.toStringList();
-            if (list.size() == factory.size()) {
-                const Preset read = Preset::fromStored(list);
-                for (int field = 0; field < list.size(); ++field) {
-                    const auto key = static_cast<Preset::Field>(field);
-                    if (acceptsPresetValue(suffix, field, read.value(key)))
-                        preset.setValue(key, read.value(key));
-                }
-            }
-        }
-        snapshot.insert(FormatTable::bySuffix(suffix)->title, preset.toStored());
+        const Setting<QStringList> *preset = Settings::formatPreset(suffix);
+        ZORVI_ASSERT(preset, continue);
+        snapshot.insert(FormatTable::bySuffix(suffix)->title, m_store->value(*preset));
     }
     return snapshot;
-}
-
-bool ConverterDatabase::acceptsPresetValue(const QString &suffix,
-                                           int field,
-                                           const QString &value) const
-{
-    if (!FormatTable::bySuffix(suffix))
-        return false;
-    switch (field) {
-    case FormatTable::AudioCodec:
-    case FormatTable::VideoCodec:
-        // No control sets a codec, so there is no table to check it against; a stored one
-        // that names another encoder is kept, but it must at least look like an encoder name.
-        return looksLikeEncoderName(value);
-    case FormatTable::AudioBitRate:
-        return abr().contains(value);
-    case FormatTable::ChannelTitle:
-        return channels().contains(value);
-    case FormatTable::SampleRate:
-        return asr().contains(value);
-    case FormatTable::VideoBitRate:
-        return vbr().contains(value);
-    case FormatTable::FrameRate:
-        return fps().contains(value);
-    case FormatTable::FrameSize:
-        // "Custom Size" is the size menu's command, never a size.
-        return size().indexOf(value) > 0;
-    default:
-        return false;
-    }
 }
 
 QString ConverterDatabase::index(int position, const QString &key) const

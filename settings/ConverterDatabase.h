@@ -28,7 +28,9 @@ public:
     static QString createDefaultPath();
     // The default output folder ("~/MyVideo/"), without creating it.
     static QString defaultPath();
-    Tables initControllerDictionary();
+    static Tables initControllerDictionary();
+    // The six value tables under their keys ("chnl", "fps", "size", "abr", "asr", "vbr").
+    static const Tables &valueTables();
     Tables initPreSetting() const;
 
     // The entry at position of the table under key; an empty (null) string when the key names
@@ -51,7 +53,8 @@ public:
     static QStringList factoryPreset(const QString &suffix);
     // The suffixes in the order the snapshot reads them.
     static const QStringList &suffixes();
-    // A format title for a stored "setting" value, the factory one when it names no format.
+    // A format title for a stored "setting" value, the factory one when it names no format
+    // (Settings::FormatTitle reads it).
     static QString validFormatTitle(const QVariant &stored);
     // A stored "path" is used only when it is a string holding an absolute path of at most
     // MaxOutputFolderBytes (UTF-8), given a trailing "/" when it lacks one; anything else
@@ -76,8 +79,6 @@ public:
     Preferences &store() const { return *m_store; }
 
 private:
-    // Whether a stored preset value may stand at position field of format suffix's preset.
-    bool acceptsPresetValue(const QString &suffix, int field, const QString &value) const;
     const QStringList &table(const QString &key) const;
 
     Preferences *m_store;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -48,9 +47,14 @@ QSettings &Preferences::settings() const
     return *m_settings;
 }
 
+QVariant Preferences::storedValue(const QString &key) const
+{
+    return settings().value(key);
+}
+
 QVariant Preferences::objectForKey(const QString &key) const
 {
-    const QVariant stored = settings().value(key);
+    const QVariant stored = storedValue(key);
     if (stored.isValid())
         return stored;
     return m_fallbacks.value(key);
@@ -99,23 +103,6 @@ bool Preferences::takeWriteFailure()
         return false;
     m_writeFailureTaken = true;
     return true;
-}
-
-QString Preferences::addFolder() const
-{
-    const QString stored = settings().value(AddFolderKey).toString();
-    // A folder removed or unmounted since would open the dialog somewhere arbitrary.
-    if (!stored.isEmpty() && QFileInfo(stored).isDir())
-        return stored;
-    return QDir::homePath();
-}
-
-void Preferences::setAddFolder(const QString &folder)
-{
-    if (folder.isEmpty())
-        return;
-    settings().setValue(AddFolderKey, folder);
-    writeThrough();
 }
 
 void Preferences::sync()

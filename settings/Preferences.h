@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "Setting.h"
+
 #include <memory>
 
 class QSettings;
@@ -14,6 +16,10 @@ class QSettings;
 // The file's place is worked out on every access from XDG_CONFIG_HOME (or HOME), so nothing
 // has to be set up in main() and a test that points those variables elsewhere never touches
 // the real user's file. setFileName() pins it to an explicit file instead.
+//
+// Each key is declared once in Settings.h, with its type, fallback and validation; the
+// program reads and writes through those declarations (value, setValue). objectForKey,
+// setObject and registerDefaults stay as the untyped surface.
 class Preferences
 {
 public:
@@ -38,10 +44,17 @@ public:
     // The stored value, else the registered fallback, else an invalid QVariant.
     QVariant objectForKey(const QString &key) const;
     void setObject(const QVariant &value, const QString &key);
-    // Where the Add dialog opens: the folder files were last added from while it still
-    // exists, else the home folder.
-    QString addFolder() const;
-    void setAddFolder(const QString &folder);
+    // A declared key's value: the stored one when it is usable, else its fallback.
+    template<typename T>
+    T value(const Setting<T> &setting) const
+    {
+        return setting.read(storedValue(setting.key()));
+    }
+    template<typename T>
+    void setValue(const Setting<T> &setting, const T &value)
+    {
+        setObject(Setting<T>::toStored(value), setting.key());
+    }
     // Writes pending changes to the file now (every write above already does).
     void sync();
     // True once, the first time a write to the file failed (read-only folder, full disk):
@@ -53,6 +66,8 @@ public:
     static QString defaultFileName();
 
 private:
+    // What the file holds under key; invalid when nothing.
+    QVariant storedValue(const QString &key) const;
     QSettings &settings() const;
     void writeThrough();
     void flushPendingWrites();

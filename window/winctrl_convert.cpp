@@ -12,6 +12,7 @@
 #include "OutputFolder.h"
 #include "Preferences.h"
 #include "ProbeQueue.h"
+#include "Settings.h"
 #include "ui_MyDocument.h"
 
 #include <QDateTime>
@@ -59,9 +60,10 @@ void zul_winctrl::add()
     if (m_conversion->isRunning())
         return;
     Preferences &store = m_database->store();
-    const QStringList paths = dialogs().chooseFiles(m_window.get(), store.addFolder());
+    const QStringList paths
+            = dialogs().chooseFiles(m_window.get(), store.value(Settings::AddFolder));
     if (!paths.isEmpty())
-        store.setAddFolder(QFileInfo(paths.first()).absolutePath());
+        store.setValue(Settings::AddFolder, QFileInfo(paths.first()).absolutePath());
     sayIfPreferencesUnsaved();
     addFiles(paths);
 }
@@ -81,9 +83,8 @@ void zul_winctrl::addDatasourceItem(const QString &path, const QString &duration
     entry.fillName(path);
     entry.setStatus(MediumFile::Ready);
     entry.setTargetFormat(ArgumentList::suffixOf(m_ui->ppbtn_setting->currentText()));
+    // The list's new row brings Clear and Run on.
     m_datasource->append(entry);
-    m_ui->btn_clr->setEnabled(true);
-    m_ui->btn_run->setEnabled(true);
 }
 
 void zul_winctrl::run()
@@ -103,14 +104,7 @@ void zul_winctrl::run()
     // probed yet wait, and are probed once the conversion pass has ended.
     m_probe->suspend();
     m_conversion->run();
-    // A pass that could not begin, or ended at once, has already set the buttons back.
-    if (!m_conversion->isRunning())
-        return;
-    m_ui->btn_run->setEnabled(false);
-    m_ui->btn_add->setEnabled(false);
-    m_ui->btn_rem->setEnabled(false);
-    m_ui->btn_clr->setEnabled(false);
-    m_ui->btn_stop->setEnabled(true);
+    updateCommands();
 }
 
 void zul_winctrl::stop()
@@ -134,11 +128,7 @@ int zul_winctrl::forceStop() const
 void zul_winctrl::passEnded()
 {
     m_ui->indicator->setValue(0);
-    m_ui->btn_run->setEnabled(!m_datasource->isEmpty());
-    m_ui->btn_add->setEnabled(true);
-    m_ui->btn_rem->setEnabled(m_ui->tableView->selectionModel()->hasSelection());
-    m_ui->btn_clr->setEnabled(!m_datasource->isEmpty());
-    m_ui->btn_stop->setEnabled(false);
+    updateCommands();
     // Files chosen before Run and not probed yet come in now.
     m_probe->resume();
 }

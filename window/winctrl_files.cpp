@@ -101,16 +101,6 @@ void zul_winctrl::loadWindow()
     header->setSectionResizeMode(FileListModel::columnOf(QStringLiteral("purePath")),
                                  QHeaderView::Stretch);
 
-    // Delete in the list does what the Remove button does, when it may.
-    auto *removeSelected = new QAction(tr("Remove"), table);
-    removeSelected->setShortcut(QKeySequence::Delete);
-    removeSelected->setShortcutContext(Qt::WidgetShortcut);
-    table->addAction(removeSelected);
-    connect(removeSelected, &QAction::triggered, this, [this] {
-        if (m_ui->btn_rem->isEnabled())
-            remove();
-    });
-
     m_window->installEventFilter(this);
 }
 
@@ -128,15 +118,77 @@ void zul_winctrl::awakeFromNib()
     initController();
 }
 
+void zul_winctrl::createCommands()
+{
+    const auto make = [this](Command command,
+                             const QString &text,
+                             const QList<QKeySequence> &keys,
+                             void (zul_winctrl::*slot)()) {
+        auto *action = new QAction(text, m_window.get());
+        action->setObjectName(commandName(command));
+        action->setShortcuts(keys);
+        // Each window carries the same menu; a shortcut acts in its own window only.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        m_actions[static_cast<int>(command)] = action;
+        return action;
+    };
+    make(Command::Add, tr("&Add Files…"), {QKeySequence::Open}, &zul_winctrl::add);
+    QAction *removeSelected = make(Command::Remove, tr("Remove"), {}, &zul_winctrl::remove);
+    make(Command::Clear, tr("Clear"), {}, &zul_winctrl::clear);
+    make(Command::Run,
+         tr("&Run"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+         &zul_winctrl::run);
+    make(Command::Stop, tr("&Stop"), {QKeySequence(Qt::Key_Escape)}, &zul_winctrl::stop);
+    make(Command::OpenOutput, tr("&Open Output Folder"), {}, &zul_winctrl::open);
+
+    // Delete in the list removes what is selected there.
+    removeSelected->setShortcut(QKeySequence::Delete);
+    removeSelected->setShortcutContext(Qt::WidgetShortcut);
+    m_ui->tableView->addAction(removeSelected);
+
+    showCommand(m_ui->btn_add, action(Command::Add));
+    showCommand(m_ui->btn_rem, action(Command::Remove));
+    showCommand(m_ui->btn_clr, action(Command::Clear));
+    showCommand(m_ui->btn_run, action(Command::Run));
+    showCommand(m_ui->btn_stop, action(Command::Stop));
+    showCommand(m_ui->btn_open, action(Command::OpenOutput));
+}
+
 void zul_winctrl::connectCommands()
 {
-    connect(m_ui->btn_add, &QPushButton::clicked, this, &zul_winctrl::add);
-    connect(m_ui->btn_rem, &QPushButton::clicked, this, &zul_winctrl::remove);
-    connect(m_ui->btn_clr, &QPushButton::clicked, this, &zul_winctrl::clear);
-    connect(m_ui->btn_run, &QPushButton::clicked, this, &zul_winctrl::run);
-    connect(m_ui->btn_stop, &QPushButton::clicked, this, &zul_winctrl::stop);
+    createCommands();
+    updateCommands();
+    // Whatever changes the list or the selection may change what the commands may do.
+    FileListModel *list = m_datasource.get();
+    connect(list, &FileListModel::rowsInserted, this, &zul_winctrl::updateCommands);
+    connect(list, &FileListModel::rowsRemoved, this, &zul_winctrl::updateCommands);
+    connect(list, &FileListModel::modelReset, this, &zul_winctrl::updateCommands);
     connect(m_ui->btn_browse, &QPushButton::clicked, this, &zul_winctrl::browse);
-    connect(m_ui->btn_open, &QPushButton::clicked, this, &zul_winctrl::open);
+}
+
+CommandState zul_winctrl::commandState() const
+{
+    CommandState state;
+    if (m_conversion->isRunning())
+        state.pass = CommandState::Pass::Converting;
+    else if (m_probe->isActive())
+        state.pass = CommandState::Pass::Probing;
+    state.stopRequested = m_conversion->stopRequested();
+    state.listEmpty = m_datasource->isEmpty();
+    state.rowsSelected = m_ui->tableView->selectionModel()->hasSelection();
+    return state;
+}
+
+void zul_winctrl::updateCommands()
+{
+    // The passes go first when the window is torn down; what the view reports then is moot.
+    if (!m_conversion || !m_probe)
+        return;
+    const CommandSet enabled = enabledCommands(commandState());
+    for (int command = 0; command < CommandCount; ++command)
+        m_actions.at(command)->setEnabled(enabled.at(command));
 }
 
 void zul_winctrl::showWindow()
@@ -182,10 +234,7 @@ QVariant zul_winctrl::objectValueForTableColumn(const QString &identifier, int r
 
 void zul_winctrl::tableViewSelectionDidChange()
 {
-    // During a conversion pass the list is fixed and Remove stays off.
-    if (beRunning())
-        return;
-    m_ui->btn_rem->setEnabled(m_ui->tableView->selectionModel()->hasSelection());
+    updateCommands();
 }
 
 void zul_winctrl::remove()
@@ -198,12 +247,8 @@ void zul_winctrl::remove()
         rows.insert(index.row());
     if (!rows.isEmpty())
         m_datasource->removeEntries(QList<int>(rows.cbegin(), rows.cend()));
-    if (m_datasource->isEmpty()) {
-        m_ui->btn_clr->setEnabled(false);
-        m_ui->btn_run->setEnabled(false);
-    }
     // The view does not always report the selection it lost with the rows.
-    tableViewSelectionDidChange();
+    updateCommands();
 }
 
 void zul_winctrl::clear()
@@ -211,8 +256,6 @@ void zul_winctrl::clear()
     if (m_conversion->isRunning())
         return;
     m_datasource->clear();
-    m_ui->btn_clr->setEnabled(false);
-    m_ui->btn_run->setEnabled(false);
     // A reset model drops the selection without a word.
-    tableViewSelectionDidChange();
+    updateCommands();
 }

@@ -10,6 +10,7 @@
 #include "PathRules.h"
 #include "Preferences.h"
 #include "ProbeQueue.h"
+#include "Settings.h"
 #include "ui_MyDocument.h"
 
 #include <QAction>
@@ -81,12 +82,12 @@ void zul_winctrl::connectOutcomeViews()
     connect(problemsButton, &QToolButton::clicked, this, &zul_winctrl::showProblems);
 
     Preferences &store = m_database->store();
-    const bool keepGoing = store.objectForKey(Preferences::KeepGoingKey).toBool();
+    const bool keepGoing = store.value(Settings::KeepGoing);
     m_ui->chk_keepGoing->setChecked(keepGoing);
     m_conversion->setKeepGoing(keepGoing);
     connect(m_ui->chk_keepGoing, &QCheckBox::toggled, this, [this](bool checked) {
         m_conversion->setKeepGoing(checked);
-        m_database->store().setObject(checked, Preferences::KeepGoingKey);
+        m_database->store().setValue(Settings::KeepGoing, checked);
         sayIfPreferencesUnsaved();
     });
 }

@@ -11,6 +11,7 @@
 #include "FileListModel.h"
 #include "Preferences.h"
 #include "Preset.h"
+#include "Settings.h"
 #include "StoredControls.h"
 #include "ui_MyDocument.h"
 #include "ui_SizeDialog.h"
@@ -83,8 +84,7 @@ void zul_winctrl::initController()
     Preferences &store = m_database->store();
     m_ui->txt_save->setText(m_database->outputFolder());
     // A "setting" that names no format (a hand-edited file) shows the default format.
-    const QString title
-            = ConverterDatabase::validFormatTitle(store.objectForKey(Preferences::SettingKey));
+    const QString title = store.value(Settings::FormatTitle);
     m_ui->ppbtn_setting->setCurrentIndex(
             ConverterDatabase::indexOfKey(title, m_database->settingArray()));
     displayControllers(title);
@@ -242,7 +242,7 @@ void zul_winctrl::browse()
         folder.chop(1);
     folder += QLatin1Char('/');
     m_ui->txt_save->setText(folder);
-    m_database->store().setObject(folder, Preferences::PathKey);
+    m_database->store().setValue(Settings::OutputFolder, folder);
     sayIfPreferencesUnsaved();
 }
 

@@ -6,7 +6,9 @@
 #include <QVariant>
 
 #include "RefusalRules.h"
+#include "WindowCommands.h"
 
+#include <array>
 #include <memory>
 
 class BatchStatus;
@@ -17,6 +19,7 @@ class FileDrop;
 class FileListModel;
 class MediumFile;
 class ProbeQueue;
+class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -93,6 +96,13 @@ public:
     void tableViewSelectionDidChange();
 
     // --- commands ---
+    // The window's commands (Add, Remove, Clear, Run, Stop, Open Output Folder); the buttons
+    // and the menus show them, so all three are usable at the same moments.
+    QAction *action(Command command) const { return m_actions.at(static_cast<int>(command)); }
+    CommandState commandState() const;
+    // Enables every command from the passes and the list as they stand: the one place that
+    // does, run whenever one of them may have changed.
+    void updateCommands();
     void add();
     void remove();
     void clear();
@@ -165,6 +175,7 @@ protected:
 
 private:
     void loadWindow();
+    void createCommands();
     void connectCommands();
     void connectSettingControls();
     void connectPasses();
@@ -188,6 +199,7 @@ private:
     std::unique_ptr<Ui::sizeWin> m_sizeUi;
     std::unique_ptr<ProbeQueue> m_probe;
     std::unique_ptr<ConversionQueue> m_conversion;
+    std::array<QAction *, CommandCount> m_actions{}; // children of the window
     Dialogs *m_dialogs = nullptr;
     QStringList m_problems;
     // The lines under the setting controls: what the encoders refuse, what they change.

@@ -60,6 +60,7 @@ private slots:
     void fileMenu();
     void mnemonicsDoNotClash();
     void converterMenuFollowsTheButtons();
+    void converterMenuHoldsTheWindowsActions();
     void aboutBox();
     void closeByMenuOrWindow_data();
     void closeByMenuOrWindow();
@@ -314,6 +315,41 @@ void tst_document::mnemonicsDoNotClash()
     for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         const QChar letter = mnemonic(button->text());
         QVERIFY2(letter.isNull() || !seen.contains(letter), qPrintable(button->objectName()));
+    }
+}
+
+// The menu items are the controller's own actions, the ones its buttons show.
+void tst_document::converterMenuHoldsTheWindowsActions()
+{
+    DocumentList list;
+    MyDocument *document = list.newDocument();
+    const zul_winctrl *controller = document->mainwinctrl();
+    QMainWindow *window = controller->window();
+    QList<QAction *> items;
+    for (QAction *item : window->menuBar()->actions().at(1)->menu()->actions()) {
+        if (!item->isSeparator())
+            items.append(item);
+    }
+    QCOMPARE(items,
+             QList<QAction *>({controller->action(Command::Add),
+                               controller->action(Command::Run),
+                               controller->action(Command::Stop),
+                               controller->action(Command::OpenOutput)}));
+    const struct
+    {
+        Command command;
+        const char *button;
+    } shown[] = {{Command::Add, "btn_add"},
+                 {Command::Run, "btn_run"},
+                 {Command::Stop, "btn_stop"},
+                 {Command::OpenOutput, "btn_open"}};
+    for (const auto &pair : shown) {
+        auto *button = window->findChild<QPushButton *>(QLatin1String(pair.button));
+        QAction *item = controller->action(pair.command);
+        QCOMPARE(button->isEnabled(), item->isEnabled());
+        // The state goes from the action to the button, whoever changes it.
+        item->setEnabled(!item->isEnabled());
+        QCOMPARE(button->isEnabled(), item->isEnabled());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Preferences.h"
+#include "Settings.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -197,7 +198,7 @@ void PreferencesTest::unwritableFileIsToldOnce()
     QVERIFY(!store.takeWriteFailure());
     const auto write = [&store, viaAddFolder] {
         if (viaAddFolder)
-            store.setAddFolder(QDir::tempPath());
+            store.setValue(Settings::AddFolder, QDir::tempPath());
         else
             store.setObject(QStringLiteral("chosen"), Preferences::SettingKey);
     };

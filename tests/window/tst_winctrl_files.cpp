@@ -8,6 +8,7 @@
 #include "MediumFile.h"
 #include "zul_winctrl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -252,15 +253,16 @@ void tst_winctrl_files::removeEverySelectedRowDisablesClearAndRun()
 
 void tst_winctrl_files::removeWithoutSelectionOnEmptyList()
 {
-    button("btn_clr")->setEnabled(true);
-    button("btn_run")->setEnabled(true);
+    // The buttons show the window's actions: set them on there.
+    m_ctrl->action(Command::Clear)->setEnabled(true);
+    m_ctrl->action(Command::Run)->setEnabled(true);
     m_ctrl->remove();
     QCOMPARE(enabledButtons(), QStringLiteral("10000"));
 
     // With entries but no selection nothing goes and nothing changes.
     appendEntries(2);
-    button("btn_clr")->setEnabled(true);
-    button("btn_run")->setEnabled(true);
+    m_ctrl->action(Command::Clear)->setEnabled(true);
+    m_ctrl->action(Command::Run)->setEnabled(true);
     m_ctrl->remove();
     QCOMPARE(m_ctrl->numberOfRowsInTableView(), 2);
     QCOMPARE(enabledButtons(), QStringLiteral("10110"));
