@@ -9,17 +9,14 @@
 #include "Transcoder.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
 #include <QThread>
 
 namespace CommandLine {
 
 namespace {
-
-constexpr int UsageError = 2;
 
 QString formatChoices()
 {
@@ -62,20 +59,32 @@ std::optional<QStringList> readList(const QString &name, QString *error)
 {
     QFile file;
     bool opened = false;
+    // Read whole, not by line: standard input's line reading stops at a NUL as at a line end.
     if (name == QLatin1String("-"))
-        opened = file.open(stdin, QIODevice::ReadOnly | QIODevice::Text);
+        opened = file.open(stdin, QIODevice::ReadOnly);
     else {
         file.setFileName(name);
-        opened = file.open(QIODevice::ReadOnly | QIODevice::Text);
+        opened = file.open(QIODevice::ReadOnly);
     }
     if (!opened) {
         *error = QStringLiteral("cannot read the list %1: %2").arg(name, file.errorString());
         return std::nullopt;
     }
+    const QList<QByteArray> lines = file.readAll().split('\n');
     QStringList paths;
-    while (!file.atEnd()) {
-        QString line = QString::fromLocal8Bit(file.readLine());
-        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+    for (qsizetype number = 1; number <= lines.size(); ++number) {
+        const QByteArray &bytes = lines.at(number - 1);
+        // No path holds a NUL: ffmpeg would get the text before it, and the report the name
+        // after it, a wrong file under a wrong name.
+        if (bytes.contains('\0')) {
+            *error = QStringLiteral("line %1 of the list %2 holds a NUL byte, which no path can "
+                                    "contain")
+                             .arg(number)
+                             .arg(name);
+            return std::nullopt;
+        }
+        QString line = QString::fromLocal8Bit(bytes);
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (!line.trimmed().isEmpty())
             paths.append(line);
@@ -83,139 +92,201 @@ std::optional<QStringList> readList(const QString &name, QString *error)
     return paths;
 }
 
-Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
+Options::Options(const ConverterDatabase &database)
+    : help({QStringLiteral("h"), QStringLiteral("help")},
+           QStringLiteral("Show this help and exit."))
+    , version({QStringLiteral("v"), QStringLiteral("version")},
+              QStringLiteral("Show the version and exit."))
+    , format(QStringLiteral("format"),
+             QStringLiteral("Target format: %1.").arg(formatChoices()),
+             QStringLiteral("suffix"))
+    , channels(QStringLiteral("channels"),
+               QStringLiteral("Audio channels: %1.").arg(channelChoices(database)),
+               QStringLiteral("count"))
+    , audioBitRate(QStringLiteral("audio-bitrate"),
+                   QStringLiteral("Audio bit rate in kb/s: %1.")
+                           .arg(database.abr().join(QStringLiteral(", "))),
+                   QStringLiteral("N"))
+    , sampleRate(QStringLiteral("sample-rate"),
+                 QStringLiteral("Sample rate in Hz: %1.")
+                         .arg(database.asr().join(QStringLiteral(", "))),
+                 QStringLiteral("N"))
+    , videoBitRate(QStringLiteral("video-bitrate"),
+                   QStringLiteral("Video bit rate in kb/s: %1.")
+                           .arg(database.vbr().join(QStringLiteral(", "))),
+                   QStringLiteral("N"))
+    , frameRate(QStringLiteral("frame-rate"),
+                QStringLiteral("Frames per second: %1.")
+                        .arg(database.fps().join(QStringLiteral(", "))),
+                QStringLiteral("R"))
+    , size(QStringLiteral("size"),
+           QStringLiteral("Frame size W*H: 320*240, 640*480 or any other (a custom size)."),
+           QStringLiteral("W*H"))
+    , output({QStringLiteral("o"), QStringLiteral("output-dir")},
+             QStringLiteral("Output folder (created when missing)."),
+             QStringLiteral("dir"))
+    , jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+           QStringLiteral("Files converted at once (default 1; 0: one per core)."),
+           QStringLiteral("N"))
+    , json(QStringLiteral("json"),
+           QStringLiteral("One JSON object per line per event, for scripts."))
+    , fromFile(QStringLiteral("from-file"),
+               QStringLiteral("Read input paths from a file, one per line (- for standard "
+                              "input)."),
+               QStringLiteral("list"))
+    , force(QStringLiteral("force"),
+            QStringLiteral("Convert even with settings the encoder refuses."))
+    , transcoder(QStringLiteral("ffmpeg"),
+                 QStringLiteral("The transcoder to run (default: %1).")
+                         .arg(Transcoder::searchDescription()),
+                 QStringLiteral("program"))
+{}
+
+QList<QCommandLineOption> Options::all() const
 {
-    QCommandLineParser parser;
+    return {help,
+            version,
+            format,
+            channels,
+            audioBitRate,
+            sampleRate,
+            videoBitRate,
+            frameRate,
+            size,
+            output,
+            jobs,
+            json,
+            fromFile,
+            force,
+            transcoder};
+}
+
+void Options::declareIn(QCommandLineParser &parser) const
+{
     parser.setApplicationDescription(
             QStringLiteral("Converts audio and video files the way the Zorvi window does, "
                            "without a window.\nDefaults: the format last converted to and its "
                            "settings, from the preferences file (never written here)."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Target format: %1.").arg(formatChoices()),
-                                    QStringLiteral("suffix"));
-    const QCommandLineOption channels(
-            QStringLiteral("channels"),
-            QStringLiteral("Audio channels: %1.").arg(channelChoices(database)),
-            QStringLiteral("count"));
-    const QCommandLineOption audioBitRate(QStringLiteral("audio-bitrate"),
-                                          QStringLiteral("Audio bit rate in kb/s: %1.")
-                                                  .arg(database.abr().join(QStringLiteral(", "))),
-                                          QStringLiteral("N"));
-    const QCommandLineOption sampleRate(
-            QStringLiteral("sample-rate"),
-            QStringLiteral("Sample rate in Hz: %1.").arg(database.asr().join(QStringLiteral(", "))),
-            QStringLiteral("N"));
-    const QCommandLineOption videoBitRate(QStringLiteral("video-bitrate"),
-                                          QStringLiteral("Video bit rate in kb/s: %1.")
-                                                  .arg(database.vbr().join(QStringLiteral(", "))),
-                                          QStringLiteral("N"));
-    const QCommandLineOption frameRate(
-            QStringLiteral("frame-rate"),
-            QStringLiteral("Frames per second: %1.").arg(database.fps().join(QStringLiteral(", "))),
-            QStringLiteral("R"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Frame size W*H: 320*240, 640*480 or any "
-                                                 "other (a custom size)."),
-                                  QStringLiteral("W*H"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output-dir")},
-                                    QStringLiteral("Output folder (created when missing)."),
-                                    QStringLiteral("dir"));
-    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
-                                  QStringLiteral("Files converted at once (default 1; 0: one per "
-                                                 "core)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("One JSON object per line per event, for "
-                                                 "scripts."));
-    const QCommandLineOption fromFile(QStringLiteral("from-file"),
-                                      QStringLiteral("Read input paths from a file, one per "
-                                                     "line (- for standard input)."),
-                                      QStringLiteral("list"));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Convert even with settings the encoder "
-                                                  "refuses."));
-    const QCommandLineOption transcoder(QStringLiteral("ffmpeg"),
-                                        QStringLiteral("The transcoder to run (default: %1).")
-                                                .arg(Transcoder::searchDescription()),
-                                        QStringLiteral("program"));
-    parser.addOptions({help,
-                       version,
-                       format,
-                       channels,
-                       audioBitRate,
-                       sampleRate,
-                       videoBitRate,
-                       frameRate,
-                       size,
-                       output,
-                       jobs,
-                       json,
-                       fromFile,
-                       force,
-                       transcoder});
+    parser.addOptions(all());
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("Audio and video files to convert."),
                                  QStringLiteral("[files...]"));
+}
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (parser.isSet(help)) {
-        Parsed parsed;
-        parsed.message = parser.helpText();
-        return parsed;
+std::optional<Given> read(QCommandLineParser &parser,
+                          const Options &options,
+                          const QStringList &arguments,
+                          QString *error)
+{
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
     }
-    if (parser.isSet(version)) {
-        Parsed parsed;
-        parsed.message = QStringLiteral("zorvi-convert ") + QCoreApplication::applicationVersion();
-        return parsed;
+    Given given;
+    given.help = parser.isSet(options.help);
+    given.version = parser.isSet(options.version);
+    if (given.help || given.version)
+        return given;
+    // Given twice, an option would silently lose one of its values; its short and long names
+    // are the same option ("-j 2 --jobs 4").
+    const QStringList names = parser.optionNames();
+    for (const QCommandLineOption &option : options.all()) {
+        if (option.names() == options.fromFile.names())
+            continue;
+        qsizetype times = 0;
+        for (const QString &name : option.names())
+            times += names.count(name);
+        if (times > 1) {
+            *error = QStringLiteral("option --%1 given more than once")
+                             .arg(option.names().constLast());
+            return std::nullopt;
+        }
     }
-    // Given twice, an option would silently lose one of its values.
-    for (const QString &name : parser.optionNames()) {
-        if (name != QLatin1String("from-file") && parser.optionNames().count(name) > 1)
-            return usageError(QStringLiteral("option --%1 given more than once").arg(name));
-    }
+    const auto text = [&](const QCommandLineOption &option) -> std::optional<QString> {
+        if (!parser.isSet(option))
+            return std::nullopt;
+        return parser.value(option);
+    };
+    given.format = text(options.format);
+    given.channels = text(options.channels);
+    given.audioBitRate = text(options.audioBitRate);
+    given.sampleRate = text(options.sampleRate);
+    given.videoBitRate = text(options.videoBitRate);
+    given.frameRate = text(options.frameRate);
+    given.size = text(options.size);
+    given.output = text(options.output);
+    given.jobs = text(options.jobs);
+    given.json = parser.isSet(options.json);
+    given.lists = parser.values(options.fromFile);
+    given.force = parser.isSet(options.force);
+    given.transcoder = text(options.transcoder);
+    given.files = parser.positionalArguments();
+    return given;
+}
 
+namespace {
+
+// A value that must be one of a table's entries, written as the table writes it.
+std::optional<QString> tableValue(const std::optional<QString> &given,
+                                  const QStringList &table,
+                                  const QString &optionName,
+                                  QString &field)
+{
+    if (!given)
+        return std::nullopt;
+    const QString value = given->trimmed();
+    if (ConverterDatabase::indexOfKey(value, table) < 0)
+        return QStringLiteral("%1 is not a value of --%2 (choose one of: %3)")
+                .arg(value, optionName, table.join(QStringLiteral(", ")));
+    field = value;
+    return std::nullopt;
+}
+
+// The size dialog's test (two non-zero numbers around a single "*"), and numbers ffmpeg can
+// take: the dialog lets "-640*360" through, which no encoder accepts.
+std::optional<QString> frameSizeError(const QString &text)
+{
+    if (!CustomSize::isAcceptable(text))
+        return QStringLiteral("%1 is not a frame size (write it as W*H, such as 640*360)")
+                .arg(text);
+    if (!CustomSize::dimensions(text))
+        return QStringLiteral("%1 is not a frame size: its width and height must be above 0")
+                .arg(text);
+    return std::nullopt;
+}
+
+} // namespace
+
+Parsed check(const Given &given, const ConverterDatabase &database)
+{
     ConvertRequest request;
     Preferences &store = database.store();
 
     QString title
             = ConverterDatabase::validFormatTitle(store.objectForKey(Preferences::SettingKey));
-    if (parser.isSet(format)) {
-        const FormatTable::Format *chosen = FormatTable::bySuffix(parser.value(format).trimmed());
+    if (given.format) {
+        const FormatTable::Format *chosen = FormatTable::bySuffix(given.format->trimmed());
         if (!chosen)
             return usageError(QStringLiteral("unknown format \"%1\" (choose one of: %2)")
-                                      .arg(parser.value(format), formatChoices()));
+                                      .arg(*given.format, formatChoices()));
         title = chosen->title;
     }
     // Without -o, the window's folder: the stored one when it is usable, else the default.
-    const QString folder
-            = parser.isSet(output) ? folderText(parser.value(output)) : database.outputFolder();
+    const QString folder = given.output ? folderText(*given.output) : database.outputFolder();
     request.controls = StoredControls::forFormat(database, title, folder);
     ControlValues &values = request.controls;
     const bool video = FormatTable::byTitle(title)->isVideo();
 
-    const auto pick = [&](const QCommandLineOption &option,
-                          const QStringList &table,
-                          QString &field) -> std::optional<QString> {
-        if (!parser.isSet(option))
-            return std::nullopt;
-        const QString value = parser.value(option).trimmed();
-        if (ConverterDatabase::indexOfKey(value, table) < 0)
-            return QStringLiteral("%1 is not a value of --%2 (choose one of: %3)")
-                    .arg(value, option.names().constLast(), table.join(QStringLiteral(", ")));
-        field = value;
-        return std::nullopt;
-    };
-    if (auto error = pick(audioBitRate, database.abr(), values.audioBitRate))
+    if (auto error = tableValue(given.audioBitRate,
+                                database.abr(),
+                                QStringLiteral("audio-bitrate"),
+                                values.audioBitRate))
         return usageError(*error);
-    if (auto error = pick(sampleRate, database.asr(), values.sampleRate))
+    if (auto error = tableValue(
+                given.sampleRate, database.asr(), QStringLiteral("sample-rate"), values.sampleRate))
         return usageError(*error);
-    if (parser.isSet(channels)) {
-        const QString count = parser.value(channels).trimmed();
+    if (given.channels) {
+        const QString count = given.channels->trimmed();
         QString found;
         for (const QString &channelTitle : database.channels()) {
             if (ArgumentList::getTrueChannelInfo(channelTitle) == count)
@@ -226,39 +297,43 @@ Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
                                       .arg(count, channelChoices(database)));
         values.channelTitle = found;
     }
-    for (const QCommandLineOption *option : {&videoBitRate, &frameRate, &size}) {
-        if (!video && parser.isSet(*option))
-            return usageError(
-                    QStringLiteral("--%1 does not apply to %2, an audio-only format")
-                            .arg(option->names().constLast(), ArgumentList::getSuffix(title)));
+    if (!video) {
+        const QLatin1String videoOnly = given.videoBitRate ? QLatin1String("video-bitrate")
+                                        : given.frameRate  ? QLatin1String("frame-rate")
+                                        : given.size       ? QLatin1String("size")
+                                                           : QLatin1String();
+        if (!videoOnly.isEmpty())
+            return usageError(QStringLiteral("--%1 does not apply to %2, an audio-only format")
+                                      .arg(videoOnly, ArgumentList::getSuffix(title)));
     }
-    if (auto error = pick(videoBitRate, database.vbr(), values.videoBitRate))
+    if (auto error = tableValue(given.videoBitRate,
+                                database.vbr(),
+                                QStringLiteral("video-bitrate"),
+                                values.videoBitRate))
         return usageError(*error);
-    if (auto error = pick(frameRate, database.fps(), values.frameRate))
+    if (auto error = tableValue(
+                given.frameRate, database.fps(), QStringLiteral("frame-rate"), values.frameRate))
         return usageError(*error);
-    if (parser.isSet(size)) {
-        // The size dialog's test: two non-zero numbers around a single "*".
-        const QString text = parser.value(size).trimmed();
-        if (!CustomSize::isAcceptable(text))
-            return usageError(QStringLiteral("%1 is not a frame size (write it as W*H, such as "
-                                             "640*360)")
-                                      .arg(text));
+    if (given.size) {
+        const QString text = given.size->trimmed();
+        if (auto error = frameSizeError(text))
+            return usageError(*error);
         values.frameSize = text;
     }
 
-    if (parser.isSet(jobs)) {
+    if (given.jobs) {
         bool ok = false;
-        const int count = parser.value(jobs).toInt(&ok);
+        const int count = given.jobs->toInt(&ok);
         if (!ok || count < 0)
             return usageError(QStringLiteral("-j wants a number of files at once, 0 or more"));
         request.jobs = count == 0 ? qMax(1, QThread::idealThreadCount()) : count;
     }
-    request.json = parser.isSet(json);
-    request.force = parser.isSet(force);
-    request.transcoder = parser.isSet(transcoder) ? parser.value(transcoder) : Transcoder::locate();
+    request.json = given.json;
+    request.force = given.force;
+    request.transcoder = given.transcoder ? *given.transcoder : Transcoder::locate();
 
-    request.files = parser.positionalArguments();
-    for (const QString &list : parser.values(fromFile)) {
+    request.files = given.files;
+    for (const QString &list : given.lists) {
         QString error;
         const auto paths = readList(list, &error);
         if (!paths)
@@ -283,6 +358,25 @@ Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
     Parsed parsed;
     parsed.request = request;
     return parsed;
+}
+
+Parsed parse(const QStringList &arguments, const ConverterDatabase &database)
+{
+    QCommandLineParser parser;
+    const Options options(database);
+    options.declareIn(parser);
+    QString error;
+    const std::optional<Given> given = read(parser, options, arguments, &error);
+    if (!given)
+        return usageError(error);
+    if (given->help || given->version) {
+        Parsed parsed;
+        parsed.message = given->help ? parser.helpText()
+                                     : QStringLiteral("zorvi-convert ")
+                                               + QCoreApplication::applicationVersion();
+        return parsed;
+    }
+    return check(*given, database);
 }
 
 } // namespace CommandLine

@@ -89,8 +89,7 @@ void FileListModel::removeEntries(QList<int> rows)
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (const int row : std::as_const(rows)) {
-        if (row < 0 || row >= size())
-            continue;
+        ZORVI_ASSERT(row >= 0 && row < size(), continue);
         beginRemoveRows({}, row, row);
         m_entries.removeAt(row);
         endRemoveRows();
@@ -118,8 +117,7 @@ void FileListModel::setOutcome(int row,
                                const QString &details,
                                const QString &warning)
 {
-    if (row < 0 || row >= size())
-        return;
+    ZORVI_ASSERT(row >= 0 && row < size(), return);
     MediumFile &entry = m_entries[row];
     if (entry.reason() == reason && entry.details() == details && entry.warning() == warning)
         return;
@@ -138,8 +136,7 @@ void FileListModel::setTargetFormat(int row, const QString &suffix)
 
 void FileListModel::setField(int row, MediumFile::Field field, const QString &value)
 {
-    if (row < 0 || row >= size())
-        return;
+    ZORVI_ASSERT(row >= 0 && row < size(), return);
     MediumFile &entry = m_entries[row];
     if (entry.value(field).toString() == value)
         return;

@@ -6,6 +6,7 @@
 #   scripts/checks.sh package    the installed files pass desktop-file-validate and appstreamcli,
 #                                the .deb builds, installs with apt-get and its zorvi --version runs
 #   scripts/checks.sh all
+# ZORVI_CMAKE_ARGS, when set, is passed to every configuration of the project (CI: -DZORVI_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,7 @@ check_format() {
 
 check_sanitize() {
     local dir=${ZORVI_SANITIZE_BUILD_DIR:-build-sanitize}
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVI_SANITIZE=ON
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVI_SANITIZE=ON ${ZORVI_CMAKE_ARGS:-}
     cmake --build "$dir" --parallel "$(nproc)"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
     LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0 \
@@ -58,7 +59,7 @@ check_fuzz() {
 check_package() {
     install_missing desktop-file-utils appstream dpkg-dev file
     local dir=${ZORVI_BUILD_DIR:-build}
-    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZORVI_CMAKE_ARGS:-}
     cmake --build "$dir" --parallel "$(nproc)" --target zorvi
 
     local stage="$dir/stage"

@@ -125,6 +125,7 @@ private slots:
     void linksOnlyTheCore();
     void usageErrors_data();
     void usageErrors();
+    void listLineWithNulIsRefused();
     void refusedCombination();
     void mixedList_data();
     void mixedList();
@@ -218,6 +219,34 @@ void tst_ZorviConvert::usageErrors()
     QVERIFY(!QFileInfo::exists(out));
     QVERIFY(!QFileInfo::exists(m_home->home() + QStringLiteral("/MyVideo")));
     QVERIFY(!QFileInfo::exists(m_home->configHome() + QStringLiteral("/zorvi")));
+}
+
+void tst_ZorviConvert::listLineWithNulIsRefused()
+{
+    // Both names exist: taken as C strings, the line would convert b.wav and report it as c.
+    const QDir dir(m_dir->path());
+    for (const char *name : {"b.wav", "c.wav"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray lines("b.wav\nb.wav\0c.wav\n", 18);
+    QFile list(dir.filePath(QStringLiteral("list.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    QCOMPARE(list.write(lines), lines.size());
+    list.close();
+
+    for (const QString &from : {list.fileName(), QStringLiteral("-")}) {
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run run = runConvert({QStringLiteral("--from-file"), from, QStringLiteral("-o"), out},
+                                   dir.path(),
+                                   from == QLatin1String("-") ? lines : QByteArray());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("zorvi-convert: line 2 of the list ") + from
+                                    + QStringLiteral(" holds a NUL byte")),
+                 qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
+    }
 }
 
 void tst_ZorviConvert::refusedCombination()

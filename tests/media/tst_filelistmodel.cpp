@@ -25,6 +25,22 @@ QStringList names(const FileListModel &model)
     return list;
 }
 
+// A row that names no entry is the caller's bug: the model says where, once per such row, and
+// changes nothing.
+void expectBadRows(const QList<int> &rows, int size)
+{
+    QList<int> bad;
+    for (const int row : rows) {
+        if ((row < 0 || row >= size) && !bad.contains(row))
+            bad.append(row);
+    }
+    for (qsizetype i = 0; i < bad.size(); ++i)
+        QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral(
+                        R"re(^ZORVI_ASSERT: "row >= 0 && row < size\(\)" in .*FileListModel\.cpp:\d+$)re")));
+}
+
 } // namespace
 
 class FileListModelTest : public QObject
@@ -110,6 +126,7 @@ void FileListModelTest::removeEntries()
         model.append(entry(QString::fromLatin1(name)));
 
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    expectBadRows(rows, 5);
     model.removeEntries(rows);
     QCOMPARE(names(model), kept);
     QCOMPARE(model.rowCount(), kept.size());
@@ -160,6 +177,7 @@ void FileListModelTest::dataChangedForOneCell()
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    expectBadRows({row}, 3);
     if (key == QLatin1String("status"))
         model.setStatus(row, value);
     else
