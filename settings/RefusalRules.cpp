@@ -162,6 +162,45 @@ const QList<Rule> &rules()
     return table;
 }
 
+// The largest width and height each video encoder takes, measured on Debian 12's ffmpeg 5.1
+// with one-frame runs. Past it the run fails before a frame is written ("MPEG-1 video does not
+// support resolutions above 4095x4095", "dimensions too large for MPEG-4", libx264's "invalid
+// width x height"). msmpeg4v2 has none below 200000, so it has no row.
+struct SizeLimit
+{
+    const char *encoder;
+    const char *codecName;
+    long long largest;
+};
+
+constexpr SizeLimit sizeLimits[]{
+        {"mpeg1video", "MPEG-1", 4095},
+        {"mpeg2video", "MPEG-2", 16383},
+        {"mpeg4", "MPEG-4 Part 2", 8191},
+        {"libx264", "H.264", 16384},
+};
+
+std::optional<Finding> sizeLimitFinding(const Values &values)
+{
+    if (!values.size)
+        return std::nullopt;
+    for (const SizeLimit &limit : sizeLimits) {
+        if (values.videoEncoder != QLatin1String(limit.encoder))
+            continue;
+        if (values.size->width <= limit.largest && values.size->height <= limit.largest)
+            return std::nullopt;
+        return Finding{Severity::Refused,
+                       QStringLiteral("size"),
+                       QStringLiteral("%1 video (%2) allows at most %3 pixels across and down, "
+                                      "not %4*%5 — choose a smaller size")
+                               .arg(values.format, QLatin1String(limit.codecName))
+                               .arg(limit.largest)
+                               .arg(values.size->width)
+                               .arg(values.size->height)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 double aacCeilingKbps(int channels, int sampleRate)
@@ -198,6 +237,8 @@ QList<Finding> check(const ControlValues &controls, const QStringList &preset)
             continue;
         findings.append({rule.severity, QString::fromLatin1(rule.control), rule.message(values)});
     }
+    if (const std::optional<Finding> tooLarge = sizeLimitFinding(values))
+        findings.append(*tooLarge);
     // What stops a run comes first.
     std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
         return a.severity == Severity::Refused && b.severity != Severity::Refused;

@@ -155,6 +155,8 @@ private slots:
     void codecsOfTheStoredPreset();
     void aacCeiling();
     void matchesRealFfmpeg();
+    void sizeLimitsMatchRealFfmpeg_data();
+    void sizeLimitsMatchRealFfmpeg();
 
 private:
     std::unique_ptr<IsolatedHome> m_home;
@@ -252,6 +254,23 @@ void RefusalRulesTest::findings_data()
             << QStringList()
             << list({"AAC in stereo at 24000 Hz carries at most 288 kb/s: 320 kb/s becomes 288 "
                      "kb/s"});
+    QTest::newRow("avi 8192*16") << with(
+            "avi", [](ControlValues &c) { c.frameSize = QStringLiteral("8192*16"); })
+                                 << list({"AVI video (MPEG-4 Part 2) allows at most 8191 pixels "
+                                          "across and down, not 8192*16 — choose a smaller size"})
+                                 << QStringList();
+    QTest::newRow("mpeg 16*4096") << with(
+            "mpeg", [](ControlValues &c) { c.frameSize = QStringLiteral("16*4096"); })
+                                  << list({"MPEG video (MPEG-1) allows at most 4095 pixels across "
+                                           "and down, not 16*4096 — choose a smaller size"})
+                                  << QStringList();
+    QTest::newRow("3gp 16385*16: odd and too wide")
+            << with("3gp", [](ControlValues &c) { c.frameSize = QStringLiteral("16385*16"); })
+            << list({"3GP video (H.264) needs an even width and height, not 16385*16 — choose a "
+                     "size like 16386*16",
+                     "3GP video (H.264) allows at most 16384 pixels across and down, not "
+                     "16385*16 — choose a smaller size"})
+            << QStringList();
     QTest::newRow("unknown format") << with("mp3", [](ControlValues &c) {
         c.formatTitle = QStringLiteral("DivX(*.divx)");
         c.channelTitle = QStringLiteral("5.1(Dolby)");
@@ -490,6 +509,102 @@ void RefusalRulesTest::matchesRealFfmpeg()
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));
     // The axes did reach every rule.
     QVERIFY(refused > 0 && changed > 0);
+}
+
+void RefusalRulesTest::sizeLimitsMatchRealFfmpeg_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    // What the encoder prints when it refuses the size; empty where it takes it.
+    QTest::addColumn<QString>("ffmpegSays");
+
+    const QString mpeg1 = QStringLiteral("MPEG-1 video does not support resolutions above");
+    const QString mpeg2 = QStringLiteral("MPEG-2 video does not support resolutions above");
+    const QString mpeg4 = QStringLiteral("dimensions too large for MPEG-4");
+    const QString x264 = QStringLiteral("invalid width x height");
+    const struct
+    {
+        const char *suffix;
+        int largest;
+        QString says;
+    } limits[]{{"mpeg", 4095, mpeg1},
+               {"vob", 16383, mpeg2},
+               {"avi", 8191, mpeg4},
+               {"mp4", 8191, mpeg4},
+               {"3gp", 16384, x264}};
+    for (const auto &limit : limits) {
+        // H.264 takes even sizes only, so its rows step by two.
+        const int past = limit.largest + (limit.says == x264 ? 2 : 1);
+        const auto row = [&](int width, int height, const QString &says) {
+            QTest::addRow("%s %d*%d", limit.suffix, width, height)
+                    << QString::fromLatin1(limit.suffix) << width << height << says;
+        };
+        row(limit.largest, 16, QString());
+        row(past, 16, limit.says);
+        row(16, limit.largest, QString());
+        row(16, past, limit.says);
+    }
+    // MPEG-4 Part 2 as ASF writes it has no limit of its own this side of 65536.
+    QTest::addRow("asf 65536*16") << QStringLiteral("asf") << 65536 << 16 << QString();
+}
+
+// One frame at exactly the asked size (so the scaler changes nothing but the pixel format)
+// through the arguments the window launches: the rules must refuse exactly what the encoder
+// refuses.
+void RefusalRulesTest::sizeLimitsMatchRealFfmpeg()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, ffmpegSays);
+    ZORVI_REQUIRE_FFMPEG();
+
+    QTemporaryDir work;
+    const QString clip = work.filePath(QStringLiteral("clip.nut"));
+    QString errors;
+    QVERIFY2(TestSupport::runFfmpeg({QStringLiteral("-f"),
+                                     QStringLiteral("lavfi"),
+                                     QStringLiteral("-i"),
+                                     QStringLiteral("color=c=red:s=%1x%2").arg(width).arg(height),
+                                     QStringLiteral("-frames:v"),
+                                     QStringLiteral("1"),
+                                     QStringLiteral("-pix_fmt"),
+                                     QStringLiteral("rgb24"),
+                                     QStringLiteral("-c:v"),
+                                     QStringLiteral("rawvideo"),
+                                     QStringLiteral("-y"),
+                                     clip},
+                                    &errors),
+             qPrintable(errors));
+
+    Preferences store;
+    const ConverterDatabase database(store);
+    MediumFile entry;
+    entry.fillName(clip);
+    ControlValues controls = factoryControls(format(qPrintable(suffix)));
+    controls.frameSize = QStringLiteral("%1*%2").arg(width).arg(height);
+    controls.outputFolder = work.path() + QLatin1Char('/');
+    const ArgumentList::Build build = ArgumentList::build(
+            entry, controls, database, QDateTime::currentDateTime(), [](const QString &) {
+                return false;
+            });
+    const QList<Finding> predicted
+            = RefusalRules::check(controls, database.key(controls.formatTitle));
+
+    QProcess ffmpeg;
+    ffmpeg.start(TestSupport::realFfmpeg(), Transcoder::launchArguments(build.job));
+    QVERIFY(ffmpeg.waitForFinished(120000));
+    const QString said = QString::fromUtf8(ffmpeg.readAllStandardError());
+    const bool refused = ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0;
+    QVERIFY2(
+            refused == RefusalRules::anyRefused(predicted),
+            qPrintable(QStringLiteral("ffmpeg %1; rules say %2\n%3")
+                               .arg(refused ? QStringLiteral("refused") : QStringLiteral("took it"),
+                                    describe(predicted),
+                                    said.right(600))));
+    if (refused)
+        QVERIFY2(said.contains(ffmpegSays), qPrintable(said.right(600)));
 }
 
 QTEST_GUILESS_MAIN(RefusalRulesTest)
