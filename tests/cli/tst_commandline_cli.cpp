@@ -113,6 +113,7 @@ private slots:
     void requests_data();
     void requests();
     void refusedUnlessForced();
+    void sizePastTheEncodersLimit();
     void readList_data();
     void readList();
     void listsJoinTheFiles();
@@ -483,6 +484,41 @@ void tst_CommandLineCli::requests()
     QCOMPARE(request.files, QStringList{QStringLiteral("clip.avi")});
     // Nothing was given that the encoder changes or refuses.
     QCOMPARE(request.notes, QStringList());
+}
+
+void tst_CommandLineCli::sizePastTheEncodersLimit()
+{
+    // The window's refusal, in its words, before anything is launched.
+    const struct
+    {
+        const char *format;
+        const char *size;
+        const char *words;
+    } rows[]{{"avi",
+              "8192*16",
+              "AVI video (MPEG-4 Part 2) allows at most 8191 pixels across and down, not 8192*16 "
+              "— choose a smaller size"},
+             {"mpeg",
+              "4096*16",
+              "MPEG video (MPEG-1) allows at most 4095 pixels across and down, not 4096*16 — "
+              "choose a smaller size"}};
+    for (const auto &row : rows) {
+        const CommandLine::Parsed parsed = CommandLine::check(
+                givenFrom({QStringLiteral("format=") + QLatin1String(row.format),
+                           QStringLiteral("size=") + QLatin1String(row.size),
+                           QStringLiteral("file=clip.avi")}),
+                *m_database);
+        QVERIFY(!parsed.request);
+        QCOMPARE(parsed.exitCode, CommandLine::UsageError);
+        QVERIFY2(parsed.message.contains(QString::fromUtf8(row.words)), qPrintable(parsed.message));
+    }
+    // At the limit it goes through.
+    const CommandLine::Parsed atLimit
+            = CommandLine::check(givenFrom({QStringLiteral("format=avi"),
+                                            QStringLiteral("size=8191*16"),
+                                            QStringLiteral("file=clip.avi")}),
+                                 *m_database);
+    QVERIFY2(atLimit.request, qPrintable(atLimit.message));
 }
 
 void tst_CommandLineCli::refusedUnlessForced()
