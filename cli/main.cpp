@@ -5,6 +5,7 @@
 #include "ConverterDatabase.h"
 #include "OutputFolder.h"
 #include "Preferences.h"
+#include "RawPath.h"
 #include "Reporter.h"
 #include "SignalWatcher.h"
 
@@ -28,7 +29,17 @@ int main(int argc, char *argv[])
     Preferences store(Preferences::defaultFileName());
     const ConverterDatabase database(store, ConverterDatabase::DefaultFolder::LeaveFolderAlone);
 
-    const CommandLine::Parsed parsed = CommandLine::parse(app.arguments(), database);
+    // app.arguments() has replaced the bytes of names that are not UTF-8, and names no file
+    // then: such an argument reaches the batch as a link with its display name.
+    RawPath::OpenableNames openableNames;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString openable
+                = RawPath::isValidUtf8(raw) ? QString() : openableNames.openable(raw);
+        arguments.append(openable.isEmpty() ? QString::fromLocal8Bit(raw) : openable);
+    }
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments, database);
     if (!parsed.request) {
         const QByteArray text = parsed.message.toLocal8Bit() + '\n';
         std::fputs(text.constData(), parsed.exitCode == 0 ? stdout : stderr);

@@ -10,18 +10,22 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +134,7 @@ private slots:
     void mixedList_data();
     void mixedList();
     void refusedAnywayWithForce();
+    void nameThatIsNotUtf8();
     void withoutDurationIsSkipped();
     void inputThatNeverAnswersIsSkipped();
     void twoAtATimeGiveDistinctOutputs();
@@ -412,6 +417,61 @@ void tst_ZorviConvert::refusedAnywayWithForce()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.out.startsWith(QLatin1String("unsupported  good.avi")), qPrintable(run.out));
     QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))), QStringList());
+}
+
+void tst_ZorviConvert::nameThatIsNotUtf8()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    // "caf\xe9.wav" as an old Latin-1 disk holds it: QString cannot name it, so the file is
+    // renamed by its bytes and the program is started by a shell that passes them on.
+    const QDir dir(m_dir->path());
+    const QByteArray raw = QFile::encodeName(dir.path()) + QByteArrayLiteral("/caf\xe9.wav");
+    QVERIFY(TestSupport::runFfmpeg({QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("sine=duration=1"),
+                                    QStringLiteral("-y"),
+                                    dir.filePath(QStringLiteral("clean.wav"))}));
+    QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("clean.wav"))).constData(),
+                      raw.constData()),
+             0);
+    const auto removeRaw = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" --format mp3 -o out \"$(printf 'caf\\351.wav')\""),
+                   QStringLiteral(ZORVI_CONVERT_PROGRAM)});
+    QVERIFY(process.waitForFinished(180000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(out + err));
+    // Shown with the byte replaced, and the output named so too.
+    QVERIFY2(out.contains(QStringLiteral("caf\uFFFD.wav")), qPrintable(out));
+    // QDir lists only names that are valid UTF-8: the output's is.
+    const QStringList written = filesIn(dir.filePath(QStringLiteral("out")));
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written.first().startsWith(QStringLiteral("caf\uFFFD"))
+                     && written.first().endsWith(QLatin1String(".mp3")),
+             qPrintable(written.first()));
+    const QString output = dir.filePath(QStringLiteral("out/") + written.first());
+
+    QProcess probe;
+    probe.start(TestSupport::realFfprobe(),
+                {QStringLiteral("-v"),
+                 QStringLiteral("error"),
+                 QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_name:format=duration"),
+                 QStringLiteral("-of"),
+                 QStringLiteral("default=nw=1"),
+                 output});
+    QVERIFY(probe.waitForFinished(30000));
+    const QString probed = QString::fromUtf8(probe.readAllStandardOutput());
+    QVERIFY2(probed.contains(QStringLiteral("codec_name=mp3")), qPrintable(probed));
+    const double duration = probed.section(QStringLiteral("duration="), 1).trimmed().toDouble();
+    QVERIFY2(qAbs(duration - 1.0) < 0.1, qPrintable(probed));
 }
 
 void tst_ZorviConvert::withoutDurationIsSkipped()
