@@ -1,6 +1,7 @@
 #include "AppIdentity.h"
 #include "CommandLine.h"
 #include "DocumentList.h"
+#include "RawPath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +27,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(AppIdentity::DesktopId);
-    // Qt's own options are gone from the arguments now; anything unknown left is a mistake.
-    if (commandLine.parse(QCoreApplication::arguments()) == CommandLine::Request::Error) {
+    // Qt's own options are gone from argv now; anything unknown left is a mistake. argv, not
+    // QCoreApplication::arguments(), which has replaced the bytes of names that are not UTF-8.
+    if (commandLine.parse(RawPath::argumentsOf(argc, argv)) == CommandLine::Request::Error) {
         std::fputs(commandLine.answer().toLocal8Bit().constData(), stderr);
         return 1;
     }

@@ -31,15 +31,8 @@ int main(int argc, char *argv[])
 
     // app.arguments() has replaced the bytes of names that are not UTF-8, and names no file
     // then: such an argument reaches the batch as a link with its display name.
-    RawPath::OpenableNames openableNames;
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray raw(argv[i]);
-        const QString openable
-                = RawPath::isValidUtf8(raw) ? QString() : openableNames.openable(raw);
-        arguments.append(openable.isEmpty() ? QString::fromLocal8Bit(raw) : openable);
-    }
-    const CommandLine::Parsed parsed = CommandLine::parse(arguments, database);
+    const CommandLine::Parsed parsed
+            = CommandLine::parse(RawPath::argumentsOf(argc, argv), database);
     if (!parsed.request) {
         const QByteArray text = parsed.message.toLocal8Bit() + '\n';
         std::fputs(text.constData(), parsed.exitCode == 0 ? stdout : stderr);

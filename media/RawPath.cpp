@@ -67,4 +67,21 @@ QString OpenableNames::openable(const QByteArray &raw)
     return link;
 }
 
+OpenableNames &sessionNames()
+{
+    static OpenableNames names;
+    return names;
+}
+
+QStringList argumentsOf(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString openable = isValidUtf8(raw) ? QString() : sessionNames().openable(raw);
+        arguments.append(openable.isEmpty() ? QString::fromLocal8Bit(raw) : openable);
+    }
+    return arguments;
+}
+
 } // namespace RawPath

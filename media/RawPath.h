@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -37,5 +38,12 @@ private:
     QTemporaryDir m_links;
     int m_made = 0;
 };
+
+// The names that live as long as the program: the window's entries and the converter's batch
+// keep using them until it ends.
+OpenableNames &sessionNames();
+// A program's arguments from its argv: as the locale decodes them, except that one which is
+// not UTF-8 becomes a link with its display name (kept as it came when no link can be made).
+QStringList argumentsOf(int argc, const char *const *argv);
 
 } // namespace RawPath

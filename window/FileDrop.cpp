@@ -1,6 +1,7 @@
 #include "FileDrop.h"
 
 #include "Dialogs.h"
+#include "RawPath.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -60,6 +61,15 @@ QStringList FileDrop::filesOf(const QList<QUrl> &urls, QStringList *remote)
             if (remote && !url.isEmpty())
                 remote->append(url.toDisplayString());
             continue;
+        }
+        // toLocalFile() would replace the bytes of a name that is not UTF-8.
+        const QByteArray raw = RawPath::fromUrl(url);
+        if (!RawPath::isValidUtf8(raw)) {
+            const QString openable = RawPath::sessionNames().openable(raw);
+            if (!openable.isEmpty()) {
+                files.append(openable);
+                continue;
+            }
         }
         const QFileInfo info(url.toLocalFile());
         if (info.isDir())

@@ -25,9 +25,13 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <memory>
 
@@ -63,6 +67,7 @@ private slots:
     void dropDuringAConversionIsRefused();
     void remoteUrlsAreRefusedWithAMessage();
     void folderWalkSurvivesALinkLoop();
+    void dropNameThatIsNotUtf8();
     void addPickerOpensWhereFilesCameFrom();
     void statusLineAtEachStepOfABatch();
     void statusLineAfterAStop();
@@ -272,6 +277,42 @@ void tst_winctrl_desktop::folderWalkSurvivesALinkLoop()
     QCOMPARE(files,
              QStringList({m_home->home() + QStringLiteral("/loop/one.avi"),
                           m_home->home() + QStringLiteral("/loop/inner/two.AVI")}));
+}
+
+// A file named "caf\xe9.wav" on an old Latin-1 disk, dropped from a file manager and
+// converted by the real ffmpeg: listed with the byte replaced, and converted from its bytes.
+void tst_winctrl_desktop::dropNameThatIsNotUtf8()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    m_ctrl->setExecPath(TestSupport::realFfmpeg());
+    QVERIFY(QDir(m_home->home()).mkpath(QStringLiteral("in")));
+    const QString clean = m_home->home() + QStringLiteral("/in/clean.wav");
+    QVERIFY(TestSupport::makeClip(clean, 1.0, false));
+    // QString cannot name the file: it is renamed by its bytes.
+    const QByteArray raw = QFile::encodeName(m_home->home()) + QByteArrayLiteral("/in/caf\xe9.wav");
+    QCOMPARE(::rename(QFile::encodeName(clean).constData(), raw.constData()), 0);
+    const auto removeRaw = qScopeGuard([&raw] { ::unlink(raw.constData()); });
+
+    // A file manager sends the bytes percent-encoded.
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+    QVERIFY(drop(data));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->probeQueue()->isActive(), 15000);
+    QCOMPARE(m_dialogs->alerts, {});
+    QCOMPARE(m_ctrl->datasource()->entries().size(), 1);
+    const MediumFile &entry = m_ctrl->datasource()->entries().first();
+    QVERIFY2(entry.fullPath().endsWith(QStringLiteral("/caf\uFFFD.wav")),
+             qPrintable(entry.fullPath()));
+
+    m_ctrl->run();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->beRunning(), 60000);
+    QCOMPARE(m_ctrl->datasource()->entries().first().status(), QStringLiteral("finished"));
+    const QDir folder(m_home->home() + QStringLiteral("/MyVideo"));
+    const QStringList written = folder.entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written.first().startsWith(QStringLiteral("caf\uFFFD@")), qPrintable(written.first()));
+    const QString streams = TestSupport::probe(folder.filePath(written.first()));
+    QVERIFY2(streams.contains(QStringLiteral("codec_type=\"audio\"")), qPrintable(streams));
 }
 
 void tst_winctrl_desktop::addPickerOpensWhereFilesCameFrom()
