@@ -130,6 +130,8 @@ void DocumentList::installMenus(MyDocument *document)
     converter->addAction(controller->action(Command::Stop));
     converter->addSeparator();
     converter->addAction(controller->action(Command::OpenOutput));
+    converter->addSeparator();
+    converter->addAction(controller->preferencesAction());
 
     QMenu *help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));

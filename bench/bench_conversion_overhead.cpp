@@ -1,5 +1,6 @@
-// Conversion overhead: N clips converted to MP4 through the conversion queue, against the same
-// translated argument lists run through plain ffmpeg processes one after another.
+// Conversion overhead: N clips converted to MP4 through the window's conversion queue, one at a
+// time or several at once (--files-at-once, 0 one per core), against the same translated
+// argument lists run through plain ffmpeg processes one after another.
 #include "BenchQueues.h"
 #include "BenchSupport.h"
 #include "TestSupport.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     const int count = Bench::option(app.arguments(), QStringLiteral("--clips"), 10);
     const int seconds = Bench::option(app.arguments(), QStringLiteral("--seconds"), 10);
     const int rounds = qMax(1, Bench::option(app.arguments(), QStringLiteral("--rounds"), 4));
+    const int filesAtOnce = Bench::option(app.arguments(), QStringLiteral("--files-at-once"), 1);
     QTemporaryDir home;
     isolateHome(home);
     const QString program = TestSupport::realFfmpeg();
@@ -53,6 +55,7 @@ int main(int argc, char *argv[])
 
     ConversionQueue queue(&model);
     queue.setTranscoder(program);
+    queue.setFilesAtOnce(filesAtOnce);
     const QString queueFolder = home.path() + QStringLiteral("/queue");
     queue.setArgumentProvider([&](const MediumFile &entry) {
         return ArgumentList::build(entry,
@@ -83,9 +86,15 @@ int main(int argc, char *argv[])
     int finished = 0;
     for (const MediumFile &entry : model.entries())
         finished += entry.status() == MediumFile::Finished;
-    std::printf("conversion overhead: %d clips x %d s to MP4, %d rounds\n", count, seconds, rounds);
+    std::printf("conversion overhead: %d clips x %d s to MP4, %d rounds, %d at once\n",
+                count,
+                seconds,
+                rounds,
+                queue.filesAtOnce());
     std::printf("  bare ffmpeg      %10.1f ms\n", bareMs);
     std::printf("  conversion queue %10.1f ms (%d of %d finished)\n", queueMs, finished, count);
-    std::printf("  ratio            %10.3f (goal: at most 1.02)\n", queueMs / bareMs);
+    std::printf("  ratio            %10.3f (goal: at most %s)\n",
+                queueMs / bareMs,
+                queue.filesAtOnce() > 1 ? "0.55" : "1.02");
     return finished == count ? 0 : 1;
 }

@@ -31,8 +31,10 @@ void BatchProgress::setDuration(int row, double seconds)
 void BatchProgress::entryStarted(int row, qint64 now)
 {
     Q_UNUSED(now)
-    if (row >= 0 && row < count())
+    if (row >= 0 && row < count()) {
         m_current = row;
+        m_entries[row].started = true;
+    }
 }
 
 void BatchProgress::progressed(int row, double seconds, qint64 now)
@@ -146,8 +148,25 @@ std::optional<qint64> BatchProgress::remaining(qint64 now) const
 QString BatchProgress::runningText(qint64 now) const
 {
     const QString separator = QStringLiteral(" \u00b7 ");
-    QString text = QStringLiteral("File %1 of %2").arg(qMax(0, m_current) + 1).arg(count())
-                   + separator + clockText(elapsed(now)) + QStringLiteral(" elapsed");
+    // The entries under way, first and last, when there are several.
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < count(); ++row) {
+        const Entry &entry = m_entries.at(row);
+        if (!entry.started || entry.status)
+            continue;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    QString text
+            = first >= 0 && last > first
+                      ? QStringLiteral("Files %1\u2013%2 of %3")
+                                .arg(first + 1)
+                                .arg(last + 1)
+                                .arg(count())
+                      : QStringLiteral("File %1 of %2").arg(qMax(0, m_current) + 1).arg(count());
+    text += separator + clockText(elapsed(now)) + QStringLiteral(" elapsed");
     if (const std::optional<qint64> left = remaining(now))
         text += separator + QStringLiteral("about ") + clockText(*left) + QStringLiteral(" left");
     return text;

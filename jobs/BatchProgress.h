@@ -69,7 +69,8 @@ public:
     // Milliseconds still to go; nothing until some progress has been measured.
     std::optional<qint64> remaining(qint64 now) const;
 
-    // "File 2 of 7 · 00:41 elapsed · about 02:10 left" (the estimate once there is one).
+    // "File 2 of 7 · 00:41 elapsed · about 02:10 left" (the estimate once there is one);
+    // "Files 2–3 of 7 · …" while several entries convert at once.
     QString runningText(qint64 now) const;
     Counts counts() const;
     // "7 files: 6 finished, 1 unsupported in 03:12": counts that are 0 are left out.
@@ -86,6 +87,7 @@ private:
         double done = 0;                         // media seconds converted
         std::optional<MediumFile::State> status; // none until the entry ends
         bool skipped = false;
+        bool started = false;
     };
 
     // What an entry counts for in the estimate and the fraction.

@@ -9,16 +9,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class FileListModel;
 class MediumFile;
 
 // The window's conversion pass: a ConversionPass over the rows of the file list, first to last,
-// one transcoder process at a time. It asks for each entry's conversion at the moment the
-// entry's turn begins (the settings of that moment) and keeps the list's rows up to date
-// (converting, then the entry's status and outcome), and the bar's percentage. It opens no
-// dialog: an alert is a request the window answers with acknowledge() once it is dismissed;
-// until then the pass waits.
+// one transcoder process at a time unless set to convert several at once. It asks for each entry's
+// conversion at the moment the entry's turn begins (the settings of that moment) and keeps the
+// list's rows up to date (converting, then the entry's status and outcome), and the bar's
+// percentage. It opens no dialog: an alert is a request the window answers with acknowledge() once
+// it is dismissed; until then the pass waits.
 class ConversionQueue : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,11 @@ public:
     void setTranscoder(const QString &program) { m_pass.setTranscoder(program); }
     QString transcoder() const { return m_pass.transcoder(); }
     void setArgumentProvider(ArgumentProvider provider);
+
+    // How many entries convert at once from the next pass on: 1 (the default) one after
+    // another, 0 one per core.
+    void setFilesAtOnce(int count) { m_pass.setConcurrency(count); }
+    int filesAtOnce() const { return m_pass.concurrency(); }
 
     // Starts the pass at the first entry; does nothing on an empty list or during a pass.
     void run();
@@ -56,7 +62,9 @@ public:
 
     bool isRunning() const { return m_pass.isRunning(); } // a pass is under way
     bool stopRequested() const { return m_pass.stopRequested(); }
-    int currentRow() const { return m_currentRow; }   // the entry being converted
+    int currentRow() const { return m_currentRow; } // the entry started last
+    // How far the entry at row has got, 0 to 100, while it converts; nothing otherwise.
+    std::optional<double> rowProgress(int row) const;
     int entryCount() const { return m_pass.count(); } // the entries of this pass
     // The pass itself, for whoever follows it in seconds (the batch line).
     const ConversionPass &pass() const { return m_pass; }
@@ -72,7 +80,11 @@ public:
 
 signals:
     void entryStarted(int row);
-    void progressChanged(double percent); // the bar: 0 to 100; back to 0 after every entry
+    // The bar: 0 to 100. One at a time, the entry's own, back to 0 after every entry;
+    // several at once, the whole pass by duration.
+    void progressChanged(double percent);
+    // The entry at row has a new rowProgress().
+    void rowProgressChanged(int row);
     // Comes before the entry's status is set; the next entry starts after acknowledge().
     void alertRequested(const QString &title, const QString &message);
     void entryEnded(int row, MediumFile::State status);
@@ -80,8 +92,12 @@ signals:
 
 private:
     void entryDone(int row, const EntryConversion::Result &result);
+    double passPercent() const;
 
     QPointer<FileListModel> m_model;
     ConversionPass m_pass;
     int m_currentRow = 0;
+    QMap<int, double> m_rowPercent; // the entries converting now
+    QMap<int, double> m_rowSeconds; // media seconds converted, every entry of the pass
+    QList<double> m_durations;      // of the pass's entries, taken when it starts
 };

@@ -28,6 +28,8 @@ public:
     static inline const QString SettingKey = QStringLiteral("setting");
     // Whether a conversion pass goes on past failures without an alert for each (bool).
     static inline const QString KeepGoingKey = QStringLiteral("keepGoing");
+    // How many files a conversion pass converts at once (int; 0: one per core).
+    static inline const QString FilesAtOnceKey = QStringLiteral("filesAtOnce");
     // The folder the Add dialog last took files from; not one of the converter's settings.
     static inline const QString AddFolderKey = QStringLiteral("addFolder");
 

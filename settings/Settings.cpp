@@ -131,6 +131,20 @@ std::optional<bool> readFlag(const QVariant &stored)
     return std::nullopt;
 }
 
+std::optional<int> readFilesAtOnce(const QVariant &stored)
+{
+    // The INI file gives back text; a list or anything not a whole number in range would
+    // otherwise read as 0, which means one per core.
+    const int type = stored.metaType().id();
+    if (type != QMetaType::Int && type != QMetaType::LongLong && !isText(stored))
+        return std::nullopt;
+    bool ok = false;
+    const int count = isText(stored) ? stored.toString().trimmed().toInt(&ok) : stored.toInt(&ok);
+    if (!ok || count < 0 || count > MaxFilesAtOnce)
+        return std::nullopt;
+    return count;
+}
+
 QString defaultAddFolder()
 {
     return QDir::homePath();

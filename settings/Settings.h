@@ -15,6 +15,7 @@ std::optional<QString> readOutputFolder(const QVariant &stored);
 QString defaultFormatTitle();
 std::optional<QString> readFormatTitle(const QVariant &stored);
 std::optional<bool> readFlag(const QVariant &stored);
+std::optional<int> readFilesAtOnce(const QVariant &stored);
 QString defaultAddFolder();
 std::optional<QString> readAddFolder(const QVariant &stored);
 
@@ -27,6 +28,11 @@ inline const Setting<QString> FormatTitle{
         Preferences::SettingKey, &defaultFormatTitle, &readFormatTitle};
 // Whether a conversion pass goes on past failures without an alert for each.
 inline const Setting<bool> KeepGoing{Preferences::KeepGoingKey, [] { return false; }, &readFlag};
+// How many files a conversion pass converts at once: 1 (one after another) to
+// MaxFilesAtOnce, or 0 for one per core.
+inline constexpr int MaxFilesAtOnce = 16;
+inline const Setting<int> FilesAtOnce{
+        Preferences::FilesAtOnceKey, [] { return 1; }, &readFilesAtOnce};
 // The folder the Add dialog last took files from, while it still exists.
 inline const Setting<QString> AddFolder{
         Preferences::AddFolderKey, &defaultAddFolder, &readAddFolder};

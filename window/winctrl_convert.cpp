@@ -103,6 +103,7 @@ void zul_winctrl::run()
     // The conversion takes over from a probe pass still under way; the files it has not
     // probed yet wait, and are probed once the conversion pass has ended.
     m_probe->suspend();
+    m_conversion->setFilesAtOnce(m_database->store().value(Settings::FilesAtOnce));
     m_conversion->run();
     updateCommands();
 }

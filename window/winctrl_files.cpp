@@ -143,6 +143,13 @@ void zul_winctrl::createCommands()
     make(Command::Stop, tr("&Stop"), {QKeySequence(Qt::Key_Escape)}, &zul_winctrl::stop);
     make(Command::OpenOutput, tr("&Open Output Folder"), {}, &zul_winctrl::open);
 
+    m_preferencesAction = new QAction(tr("&Preferences…"), m_window.get());
+    m_preferencesAction->setObjectName(QStringLiteral("action_preferences"));
+    m_preferencesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_preferencesAction->setShortcutContext(Qt::WindowShortcut);
+    m_preferencesAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_preferencesAction, &QAction::triggered, this, &zul_winctrl::showPreferences);
+
     // Delete in the list removes what is selected there.
     removeSelected->setShortcut(QKeySequence::Delete);
     removeSelected->setShortcutContext(Qt::WidgetShortcut);

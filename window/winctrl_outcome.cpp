@@ -9,6 +9,7 @@
 #include "FileListModel.h"
 #include "PathRules.h"
 #include "Preferences.h"
+#include "PreferencesDialog.h"
 #include "ProbeQueue.h"
 #include "Settings.h"
 #include "ui_MyDocument.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStyle>
@@ -26,13 +28,45 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
-// Paints a warning sign in the status cell of a finished entry whose output looks short.
+// Paints a warning sign in the status cell of a finished entry whose output looks short, and
+// a progress bar in the cell of each entry converting while several convert at once.
 class StatusDelegate final : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // The row's progress, 0 to 100, when it is to be drawn.
+    using RowProgress = std::function<std::optional<double>(int row)>;
+
+    StatusDelegate(RowProgress progress, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_progress(std::move(progress))
+    {}
+
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const std::optional<double> percent = m_progress(index.row());
+        const QWidget *view = qobject_cast<const QWidget *>(parent());
+        if (!percent || !view) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionProgressBar bar;
+        bar.initFrom(view);
+        bar.rect = option.rect.adjusted(1, 1, -1, -1);
+        bar.minimum = 0;
+        bar.maximum = 100;
+        bar.progress = qRound(qBound(0.0, *percent, 100.0));
+        bar.text = index.data().toString();
+        bar.textVisible = true;
+        bar.state |= QStyle::State_Horizontal;
+        view->style()->drawControl(QStyle::CE_ProgressBar, &bar, painter, view);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -47,6 +81,9 @@ protected:
         option->icon = style->standardIcon(QStyle::SP_MessageBoxWarning);
         option->features |= QStyleOptionViewItem::HasDecoration;
     }
+
+private:
+    RowProgress m_progress;
 };
 
 } // namespace
@@ -54,8 +91,21 @@ protected:
 void zul_winctrl::connectOutcomeViews()
 {
     QTableView *table = m_ui->tableView;
-    table->setItemDelegateForColumn(FileListModel::columnOf(QStringLiteral("status")),
-                                    new StatusDelegate(table));
+    const int statusColumn = FileListModel::columnOf(QStringLiteral("status"));
+    // One at a time, the window's own bar is the entry's: the cell stays a word.
+    const auto rowProgress = [queue = m_conversion.get()](int row) -> std::optional<double> {
+        if (queue->pass().concurrency() <= 1)
+            return std::nullopt;
+        return queue->rowProgress(row);
+    };
+    table->setItemDelegateForColumn(statusColumn, new StatusDelegate(rowProgress, table));
+    connect(m_conversion.get(),
+            &ConversionQueue::rowProgressChanged,
+            table,
+            [table, statusColumn](int row) {
+                table->viewport()->update(
+                        table->visualRect(table->model()->index(row, statusColumn)));
+            });
 
     auto *showOutput = new QAction(tr("Show ffmpeg output…"), table);
     showOutput->setObjectName(QStringLiteral("action_showOutput"));
@@ -117,6 +167,19 @@ void zul_winctrl::noteProblem(const QString &path, const QString &reason)
     auto *button = m_window->findChild<QToolButton *>(QStringLiteral("btn_problems"));
     button->setText(tr("Problems (%1)").arg(m_problems.size()));
     button->show();
+}
+
+PreferencesDialog *zul_winctrl::showPreferences()
+{
+    // One dialog per window; asking again brings it forward.
+    if (!m_preferences) {
+        m_preferences = new PreferencesDialog(m_database->store(), m_window.get());
+        m_preferences->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
+    return m_preferences;
 }
 
 QDialog *zul_winctrl::showProblems()

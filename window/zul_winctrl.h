@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,7 @@ class BatchStatus;
 class ConversionQueue;
 class ConverterDatabase;
 class Dialogs;
+class PreferencesDialog;
 class FileDrop;
 class FileListModel;
 class MediumFile;
@@ -108,6 +110,9 @@ public:
     void clear();
     void run();
     void stop();
+    // Edit ▸ Preferences (Ctrl+,): opens the window's one preferences dialog, without waiting.
+    QAction *preferencesAction() const { return m_preferencesAction; }
+    PreferencesDialog *showPreferences();
     void browse();
     void open();
 
@@ -201,6 +206,8 @@ private:
     std::unique_ptr<ConversionQueue> m_conversion;
     std::array<QAction *, CommandCount> m_actions{}; // children of the window
     Dialogs *m_dialogs = nullptr;
+    QAction *m_preferencesAction = nullptr;    // a child of the window
+    QPointer<PreferencesDialog> m_preferences; // a child of the window while open
     QStringList m_problems;
     // The lines under the setting controls: what the encoders refuse, what they change.
     QWidget *m_refusedNote = nullptr;

@@ -278,7 +278,8 @@ void tst_document::fileMenu()
              QStringList({QStringLiteral("action_add"),
                           QStringLiteral("action_run"),
                           QStringLiteral("action_stop"),
-                          QStringLiteral("action_openOutput")}));
+                          QStringLiteral("action_openOutput"),
+                          QStringLiteral("action_preferences")}));
     QCOMPARE(names(2),
              QStringList({QStringLiteral("action_help"), QStringLiteral("action_about")}));
     QCOMPARE(action(document, "action_new")->shortcut(), QKeySequence(QKeySequence::New));
@@ -334,7 +335,8 @@ void tst_document::converterMenuHoldsTheWindowsActions()
              QList<QAction *>({controller->action(Command::Add),
                                controller->action(Command::Run),
                                controller->action(Command::Stop),
-                               controller->action(Command::OpenOutput)}));
+                               controller->action(Command::OpenOutput),
+                               controller->preferencesAction()}));
     const struct
     {
         Command command;

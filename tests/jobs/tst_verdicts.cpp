@@ -45,6 +45,8 @@ private slots:
     void probe();
     void summary_data();
     void summary();
+    void runningLine_data();
+    void runningLine();
 };
 
 void tst_Verdicts::entry_data()
@@ -184,6 +186,39 @@ void tst_Verdicts::summary()
     QCOMPARE(progress.summaryText(), window);
     QCOMPARE(progress.summaryText(BatchProgress::CommandLineWording), commandLine);
     QCOMPARE(progress.endedCount(), static_cast<int>(ends.size() - ends.count(QLatin1Char('-'))));
+}
+
+void tst_Verdicts::runningLine_data()
+{
+    // Per entry: '-' not started, 'r' running, 'f' finished.
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("one running") << QStringLiteral("fr-----") << QStringLiteral("File 2 of 7");
+    QTest::newRow("two running") << QStringLiteral("frr----")
+                                 << QStringLiteral("Files 2\u20133 of 7");
+    QTest::newRow("one ended between")
+            << QStringLiteral("frfr---") << QStringLiteral("Files 2\u20134 of 7");
+    QTest::newRow("between two entries")
+            << QStringLiteral("ff-----") << QStringLiteral("File 2 of 7");
+}
+
+void tst_Verdicts::runningLine()
+{
+    QFETCH(QString, entries);
+    QFETCH(QString, line);
+
+    BatchProgress progress;
+    progress.begin(QList<double>(entries.size(), 10.0), 0);
+    for (int row = 0; row < entries.size(); ++row) {
+        if (entries.at(row) == QLatin1Char('-'))
+            continue;
+        progress.entryStarted(row, 0);
+        if (entries.at(row) == QLatin1Char('f'))
+            progress.entryEnded(row, State::Finished, 0);
+    }
+    const QString text = progress.runningText(0);
+    QVERIFY2(text.startsWith(line + QStringLiteral(" \u00b7 ")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_Verdicts)

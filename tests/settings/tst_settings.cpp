@@ -65,6 +65,8 @@ QVariant SettingsTest::readDeclared(const Preferences &store, const QString &key
         return store.value(Settings::KeepGoing);
     if (key == Settings::AddFolder.key())
         return store.value(Settings::AddFolder);
+    if (key == Settings::FilesAtOnce.key())
+        return store.value(Settings::FilesAtOnce);
     if (const Setting<QStringList> *preset = Settings::formatPreset(key))
         return store.value(*preset);
     return {};
@@ -115,6 +117,23 @@ void SettingsTest::readFromFile_data()
             << "keepGoing" << QByteArray("keepGoing=true, true") << QVariant(false);
     QTest::newRow("keepGoing: a word")
             << "keepGoing" << QByteArray("keepGoing=maybe") << QVariant(false);
+
+    QTest::newRow("filesAtOnce: missing") << "filesAtOnce" << QByteArray() << QVariant(1);
+    QTest::newRow("filesAtOnce: one per core")
+            << "filesAtOnce" << QByteArray("filesAtOnce=0") << QVariant(0);
+    QTest::newRow("filesAtOnce: 3") << "filesAtOnce" << QByteArray("filesAtOnce=3") << QVariant(3);
+    QTest::newRow("filesAtOnce: 16")
+            << "filesAtOnce" << QByteArray("filesAtOnce=16") << QVariant(16);
+    QTest::newRow("filesAtOnce: -1")
+            << "filesAtOnce" << QByteArray("filesAtOnce=-1") << QVariant(1);
+    QTest::newRow("filesAtOnce: 17")
+            << "filesAtOnce" << QByteArray("filesAtOnce=17") << QVariant(1);
+    QTest::newRow("filesAtOnce: abc")
+            << "filesAtOnce" << QByteArray("filesAtOnce=abc") << QVariant(1);
+    QTest::newRow("filesAtOnce: a list")
+            << "filesAtOnce" << QByteArray("filesAtOnce=2, 3") << QVariant(1);
+    QTest::newRow("filesAtOnce: a rectangle")
+            << "filesAtOnce" << QByteArray("filesAtOnce=@Rect(1 2 3 4)") << QVariant(1);
 
     QTest::newRow("addFolder: good")
             << "addFolder" << QByteArray("addFolder=~/in") << QVariant(QStringLiteral("~/in"));
