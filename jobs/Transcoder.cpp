@@ -71,7 +71,8 @@ QString pictureFilters(const VideoParameters &video)
            + QStringLiteral(",setsar=sar='sar':max=255");
 }
 
-// Targets whose containers hold no chapters, or hold them in a form players misread.
+// Targets whose containers hold no chapters, or hold them in a form readers trip over: MOV
+// and MP4 get a chapter text track that readers report as a stream of an unknown codec.
 bool dropsChapters(const QString &suffix)
 {
     static const QStringList suffixes{QStringLiteral("wav"),
@@ -79,6 +80,8 @@ bool dropsChapters(const QString &suffix)
                                       QStringLiteral("mpeg"),
                                       QStringLiteral("vob"),
                                       QStringLiteral("asf"),
+                                      QStringLiteral("mov"),
+                                      QStringLiteral("mp4"),
                                       QStringLiteral("aac")};
     return suffixes.contains(suffix, Qt::CaseInsensitive);
 }

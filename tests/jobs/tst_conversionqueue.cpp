@@ -260,6 +260,8 @@ void TestConversionQueue::secondOfThreeRejectedAndASecondRun()
                           QStringLiteral("0:g"),
                           QStringLiteral("-map_metadata:g"),
                           QStringLiteral("0:s:a"),
+                          QStringLiteral("-map_chapters"),
+                          QStringLiteral("-1"),
                           QStringLiteral("-acodec"),
                           QStringLiteral("aac"),
                           QStringLiteral("-b:a"),

@@ -75,6 +75,8 @@ QStringList chaptersDropped(const char *muxer)
                     QStringLiteral("mpeg"),
                     QStringLiteral("vob"),
                     QStringLiteral("asf"),
+                    QStringLiteral("mov"),
+                    QStringLiteral("mp4"),
                     QStringLiteral("adts")}
                 .contains(name))
         return strings({"-map_chapters", "-1"});
@@ -257,8 +259,8 @@ void TranscoderTest::launchArguments_data()
     // are safe to ask for in a video target too.
     QStringList second = withValue(mp4Out, "-map", "0:V:0?");
     second[second.indexOf(QStringLiteral("0:a:0?"))] = QStringLiteral("0:a:1?");
-    second.insert(second.indexOf(QStringLiteral("-acodec")), QStringLiteral("0:s:a"));
-    second.insert(second.indexOf(QStringLiteral("0:s:a")), QStringLiteral("-map_metadata:g"));
+    second.insert(second.indexOf(QStringLiteral("0:g")) + 1, QStringLiteral("-map_metadata:g"));
+    second.insert(second.indexOf(QStringLiteral("0:g")) + 2, QStringLiteral("0:s:a"));
     QTest::newRow("default audio track known")
             << changed(mp4, [](ConversionJob &job) { job.audioStream = 1; }) << second;
     QStringList secondAudio = translatedAudio("pcm_s16le", "wav", to("wav"));
