@@ -19,6 +19,10 @@ QString searchDescription();
 // "-nostdin" first; "-b:a 192k", "-b:v 1500k", "-ac 6", "-r 24000/1001", "-s 320x240";
 // "-vn" for an audio-only target; "-f MUXER" before the output when the job's suffix is one
 // of the ten targets (so ".vob" is a DVD stream and a temporary name keeps its muxer).
+// Added to them: the streams chosen ("-map": one picture that is no cover, one audio track,
+// the covers of an MP3), the file's and the audio stream's tags, chapters dropped where the
+// target cannot hold them, and "-vf" filters that keep the picture's display aspect and give
+// every frame its duration.
 QStringList launchArguments(const ConversionJob &job);
 // A probe of one input: ffmpeg describes it and exits, asked for no output.
 QStringList probeArguments(const QString &inputPath);

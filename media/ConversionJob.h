@@ -45,6 +45,9 @@ struct ConversionJob
     QString suffix;
     AudioParameters audio;
     std::optional<VideoParameters> video; // none: an audio-only target
+    // What is known of the input before it is converted: the place among its audio streams of
+    // the one marked default. None when nobody looked (the first audio stream is taken then).
+    std::optional<int> audioStream;
 
     bool operator==(const ConversionJob &) const = default;
 };

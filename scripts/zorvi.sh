@@ -11,8 +11,9 @@ build_dir=${ZORVI_BUILD_DIR:-build}
 # libqt6svg6 draws the window icon; dbus-daemon gives the notification test its own bus.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgl-dev ffmpeg xdg-utils libqt6svg6 dbus-daemon)
-# The tests also fan zorvi-convert out over GNU parallel and a one-node Slurm cluster.
-[ "$mode" = test ] && packages+=(parallel slurm-wlm munge)
+# The tests also fan zorvi-convert out over GNU parallel and a one-node Slurm cluster, and
+# convert a few real sounds (the freedesktop sound theme's Ogg files).
+[ "$mode" = test ] && packages+=(parallel slurm-wlm munge sound-theme-freedesktop)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -51,36 +51,91 @@ QStringList withValue(QStringList list, const char *option, const char *value)
     return list;
 }
 
+// The picture's filters the launch adds for a codec, frame rate and size ("320x240").
+QString pictureFilters(const char *videoCodec, const char *rate, const char *size)
+{
+    const QString codec = QString::fromLatin1(videoCodec);
+    const QStringList wh = QString::fromLatin1(size).split(QLatin1Char('x'));
+    const QString head = QStringLiteral("setsar=sar='if(gt(sar,0),sar,1)':max=1000,fps=")
+                         + QString::fromLatin1(rate);
+    if (codec == QLatin1String("mpeg1video") || codec == QLatin1String("mpeg2video"))
+        return head
+               + QStringLiteral(
+                         ",scale='trunc(iw*sar/2)*2':ih,setsar=1,scale=%1:%2:force_original_"
+                         "aspect_ratio=decrease:force_divisible_by=2,pad=%1:%2:-1:-1,setsar=1")
+                         .arg(wh.at(0), wh.at(1));
+    return head + QStringLiteral(",scale=%1:%2,setsar=sar='sar':max=255").arg(wh.at(0), wh.at(1));
+}
+
+QStringList chaptersDropped(const char *muxer)
+{
+    const QString name = QString::fromLatin1(muxer);
+    if (QStringList{QStringLiteral("wav"),
+                    QStringLiteral("avi"),
+                    QStringLiteral("mpeg"),
+                    QStringLiteral("vob"),
+                    QStringLiteral("asf"),
+                    QStringLiteral("mov"),
+                    QStringLiteral("mp4"),
+                    QStringLiteral("adts")}
+                .contains(name))
+        return strings({"-map_chapters", "-1"});
+    return {};
+}
+
 QStringList translatedVideo(const char *audioCodec,
                             const char *videoCodec,
                             const char *muxer,
-                            const QString &output)
+                            const QString &output,
+                            const char *rate = "25",
+                            const char *size = "320x240")
 {
-    QStringList list = strings(
-            {"-nostdin", "-i",  "/in/clip.avi", "-acodec", audioCodec, "-b:a", "192k",  "-ac",
-             "2",        "-ar", "44100",        "-vcodec", videoCodec, "-b:v", "1500k", "-r",
-             "25",       "-s",  "320x240",      "-y",      "-f",       muxer});
+    QStringList list = strings({"-nostdin",
+                                "-i",
+                                "/in/clip.avi",
+                                "-map",
+                                "0:V:0?",
+                                "-map",
+                                "0:a:0?",
+                                "-map_metadata:g",
+                                "0:g"});
+    list << chaptersDropped(muxer);
+    list << strings({"-acodec",
+                     audioCodec,
+                     "-b:a",
+                     "192k",
+                     "-ac",
+                     "2",
+                     "-ar",
+                     "44100",
+                     "-vcodec",
+                     videoCodec,
+                     "-b:v",
+                     "1500k",
+                     "-r",
+                     rate,
+                     "-s",
+                     size,
+                     "-vf"});
+    list << pictureFilters(videoCodec, rate, size);
+    list << strings({"-y", "-f", muxer});
     list.append(output);
     return list;
 }
 
 QStringList translatedAudio(const char *audioCodec, const char *muxer, const QString &output)
 {
-    QStringList list = strings({"-nostdin",
-                                "-i",
-                                "/in/clip.avi",
-                                "-acodec",
-                                audioCodec,
-                                "-b:a",
-                                "192k",
-                                "-ac",
-                                "2",
-                                "-ar",
-                                "44100",
-                                "-vn",
-                                "-y",
-                                "-f",
-                                muxer});
+    const bool mp3 = qstrcmp(muxer, "mp3") == 0;
+    QStringList list = strings({"-nostdin", "-i", "/in/clip.avi", "-map", "0:a:0?"});
+    // An MP3 keeps the cover pictures, and only those.
+    if (mp3)
+        list << strings({"-map", "0:v?", "-map", "-0:V?", "-c:v", "copy", "-id3v2_version", "3"});
+    list << strings({"-map_metadata:g", "0:g", "-map_metadata:g", "0:s:a"});
+    list << chaptersDropped(muxer);
+    list << strings({"-acodec", audioCodec, "-b:a", "192k", "-ac", "2", "-ar", "44100"});
+    if (!mp3)
+        list << QStringLiteral("-vn");
+    list << strings({"-y", "-f", muxer});
     list.append(output);
     return list;
 }
@@ -184,16 +239,36 @@ void TranscoderTest::launchArguments_data()
     }) << withValue(mp4Out, "-ac", "1");
     QTest::newRow("23.97 fps") << changed(mp4, [](ConversionJob &job) {
         job.video->frameRate = QStringLiteral("23.97");
-    }) << withValue(mp4Out, "-r", "24000/1001");
+    }) << translatedVideo("aac", "mpeg4", "mp4", to("mp4"), "24000/1001");
     QTest::newRow("15 fps") << changed(mp4, [](ConversionJob &job) {
         job.video->frameRate = QStringLiteral("15");
-    }) << withValue(mp4Out, "-r", "15");
+    }) << translatedVideo("aac", "mpeg4", "mp4", to("mp4"), "15");
     QTest::newRow("table size") << changed(mp4, [](ConversionJob &job) {
         job.video->frameSize = QStringLiteral("640*480");
-    }) << withValue(mp4Out, "-s", "640x480");
+    }) << translatedVideo("aac", "mpeg4", "mp4", to("mp4"), "25", "640x480");
     QTest::newRow("custom size") << changed(mp4, [](ConversionJob &job) {
         job.video->frameSize = QStringLiteral("720*576");
-    }) << withValue(mp4Out, "-s", "720x576");
+    }) << translatedVideo("aac", "mpeg4", "mp4", to("mp4"), "25", "720x576");
+    // A size that is no size goes to ffmpeg as it is, to be refused there: no filters for it.
+    QStringList unsized = withValue(mp4Out, "-s", "-320x240");
+    unsized.remove(unsized.indexOf(QStringLiteral("-vf")), 2);
+    QTest::newRow("no size, no picture filters") << changed(mp4, [](ConversionJob &job) {
+        job.video->frameSize = QStringLiteral("-320*240");
+    }) << unsized;
+    // A probe that found the default audio track: that one is converted, and its stream tags
+    // are safe to ask for in a video target too.
+    QStringList second = withValue(mp4Out, "-map", "0:V:0?");
+    second[second.indexOf(QStringLiteral("0:a:0?"))] = QStringLiteral("0:a:1?");
+    second.insert(second.indexOf(QStringLiteral("0:g")) + 1, QStringLiteral("-map_metadata:g"));
+    second.insert(second.indexOf(QStringLiteral("0:g")) + 2, QStringLiteral("0:s:a"));
+    QTest::newRow("default audio track known")
+            << changed(mp4, [](ConversionJob &job) { job.audioStream = 1; }) << second;
+    QStringList secondAudio = translatedAudio("pcm_s16le", "wav", to("wav"));
+    secondAudio[secondAudio.indexOf(QStringLiteral("0:a:0?"))] = QStringLiteral("0:a:1?");
+    QTest::newRow("default audio track known, audio target")
+            << changed(factory(QStringLiteral("wav"), to("wav")),
+                       [](ConversionJob &job) { job.audioStream = 1; })
+            << secondAudio;
 
     const QString spaced = QStringLiteral("/my videos/a clip@2026-12-05-14-05-09.mp4");
     QTest::newRow("blanks in paths")
@@ -223,6 +298,12 @@ void TranscoderTest::launchArguments_data()
             << strings({"-nostdin",
                         "-i",
                         "/in/clip.avi",
+                        "-map",
+                        "0:a:0?",
+                        "-map_metadata:g",
+                        "0:g",
+                        "-map_metadata:g",
+                        "0:s:a",
                         "-acodec",
                         "mp3",
                         "-b:a",
