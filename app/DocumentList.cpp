@@ -154,8 +154,9 @@ void DocumentList::openFiles(MyDocument *document, const QList<QUrl> &files)
         return;
     zul_winctrl *controller = document->mainwinctrl();
     QStringList remote;
-    const QStringList paths = FileDrop::filesOf(files, &remote);
-    controller->addFiles(paths);
+    QHash<QString, QString> roots;
+    const QStringList paths = FileDrop::filesOf(files, &remote, &roots);
+    controller->addFiles(paths, roots);
     if (!remote.isEmpty()) {
         // After the window is up and the event loop runs, like any alert.
         QMetaObject::invokeMethod(

@@ -78,6 +78,7 @@ void Batch::start()
     m_pass.start(static_cast<int>(m_request.files.size()), [this](int index) {
         MediumFile entry;
         entry.fillName(QFileInfo(m_request.files.at(index)).absoluteFilePath());
+        entry.setRoot(m_request.roots.value(index));
         entry.setStatus(MediumFile::Ready);
         entry.setTargetFormat(ArgumentList::suffixOf(m_request.controls.formatTitle));
         return entry;

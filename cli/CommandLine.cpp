@@ -2,9 +2,12 @@
 
 #include "ConverterDatabase.h"
 #include "CustomSize.h"
+#include "FolderWalk.h"
 #include "FormatTable.h"
+#include "OutputNaming.h"
 #include "Preferences.h"
 #include "RefusalRules.h"
+#include "Settings.h"
 #include "StoredControls.h"
 #include "Transcoder.h"
 
@@ -12,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace CommandLine {
@@ -140,25 +144,28 @@ Options::Options(const ConverterDatabase &database)
                  QStringLiteral("The transcoder to run (default: %1).")
                          .arg(Transcoder::searchDescription()),
                  QStringLiteral("program"))
+    , keepFolders(QStringLiteral("keep-folders"),
+                  QStringLiteral("Outputs of a folder's files keep its folders below the output "
+                                 "folder: OUTPUT/<folder>/<subfolders>/."))
+    , besideSource(QStringLiteral("beside-source"),
+                   QStringLiteral("Write each output beside its input."))
+    , name(QStringLiteral("name"),
+           QStringLiteral("Output name pattern with {name}, {stamp}, {format}, {folder} "
+                          "(default: the stored one, else {name}{stamp})."),
+           QStringLiteral("pattern"))
+    , skipExisting(QStringLiteral("skip-existing"),
+                   QStringLiteral("Skip a file whose output exists and is newer (needs a name "
+                                  "without {stamp})."))
+    , trashSources(QStringLiteral("trash-sources"),
+                   QStringLiteral("Move each source to the trash once it converted."))
 {}
 
 QList<QCommandLineOption> Options::all() const
 {
-    return {help,
-            version,
-            format,
-            channels,
-            audioBitRate,
-            sampleRate,
-            videoBitRate,
-            frameRate,
-            size,
-            output,
-            jobs,
-            json,
-            fromFile,
-            force,
-            transcoder};
+    return {help,        version,      format,    channels,     audioBitRate,
+            sampleRate,  videoBitRate, frameRate, size,         output,
+            jobs,        json,         fromFile,  force,        transcoder,
+            keepFolders, besideSource, name,      skipExisting, trashSources};
 }
 
 void Options::declareIn(QCommandLineParser &parser) const
@@ -220,6 +227,11 @@ std::optional<Given> read(QCommandLineParser &parser,
     given.lists = parser.values(options.fromFile);
     given.force = parser.isSet(options.force);
     given.transcoder = text(options.transcoder);
+    given.keepFolders = parser.isSet(options.keepFolders);
+    given.besideSource = parser.isSet(options.besideSource);
+    given.name = text(options.name);
+    given.skipExisting = parser.isSet(options.skipExisting);
+    given.trashSources = parser.isSet(options.trashSources);
     given.files = parser.positionalArguments();
     return given;
 }
@@ -328,17 +340,42 @@ Parsed check(const Given &given, const ConverterDatabase &database)
             return usageError(QStringLiteral("-j wants a number of files at once, 0 or more"));
         request.jobs = count == 0 ? qMax(1, QThread::idealThreadCount()) : count;
     }
+    values.namePattern = given.name ? *given.name : store.value(Settings::NamePattern);
+    if (auto problem = OutputNaming::problem(values.namePattern))
+        return usageError(QStringLiteral("--name %1: %2").arg(values.namePattern, *problem));
+    values.keepFolders = given.keepFolders || store.value(Settings::KeepFolders);
+    values.besideSource = given.besideSource || store.value(Settings::OutputBesideSource);
+    values.skipConverted = given.skipExisting;
+    if (values.skipConverted) {
+        if (auto problem = ArgumentList::skipProblem(values.namePattern))
+            return usageError(QStringLiteral("--skip-existing: ") + *problem);
+    }
+    values.trashSources = given.trashSources;
     request.json = given.json;
     request.force = given.force;
     request.transcoder = given.transcoder ? *given.transcoder : Transcoder::locate();
 
-    request.files = given.files;
+    QStringList givenFiles = given.files;
     for (const QString &list : given.lists) {
         QString error;
         const auto paths = readList(list, &error);
         if (!paths)
             return usageError(error);
-        request.files += *paths;
+        givenFiles += *paths;
+    }
+    // A folder means the files the window takes from it when it is dropped.
+    for (const QString &path : std::as_const(givenFiles)) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QString root = QDir::cleanPath(info.absoluteFilePath());
+            const QStringList found = FolderWalk::filesInFolder(root);
+            request.files += found;
+            for (qsizetype i = 0; i < found.size(); ++i)
+                request.roots.append(root);
+        } else {
+            request.files.append(path);
+            request.roots.append(QString());
+        }
     }
     if (request.files.isEmpty())
         return usageError(QStringLiteral("no input files"));

@@ -16,7 +16,8 @@ class QCommandLineParser;
 struct ConvertRequest
 {
     ControlValues controls;
-    QStringList files; // as the user gave them, in order
+    QStringList files; // as the user gave them, in order; a folder as the files inside it
+    QStringList roots; // per file, the folder given that it was found under, else empty
     int jobs = 1;      // at least 1
     bool json = false;
     bool force = false;
@@ -58,6 +59,11 @@ struct Options
     QCommandLineOption fromFile;
     QCommandLineOption force;
     QCommandLineOption transcoder;
+    QCommandLineOption keepFolders;
+    QCommandLineOption besideSource;
+    QCommandLineOption name;
+    QCommandLineOption skipExisting;
+    QCommandLineOption trashSources;
 };
 
 // The arguments as the user gave them: each option's text, unchecked; no value when the
@@ -79,6 +85,11 @@ struct Given
     QStringList lists; // --from-file, the one option that may come more than once
     bool force = false;
     std::optional<QString> transcoder;
+    bool keepFolders = false;
+    bool besideSource = false;
+    std::optional<QString> name;
+    bool skipExisting = false;
+    bool trashSources = false;
     QStringList files;
 };
 

@@ -1,5 +1,8 @@
 #include "ConversionPass.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 ConversionPass::ConversionPass(QObject *parent)
@@ -102,6 +105,14 @@ void ConversionPass::startEntry(int index)
     const MediumFile entry = m_source(index);
     const ConversionJob job
             = m_provider ? m_provider(entry, m_claims.predicate()) : ConversionJob();
+    if (job.alreadyDone || job.refusal) {
+        endWithoutRun(index, entry.fullPath(), job);
+        return;
+    }
+    // A kept folder structure names folders below the output folder that may not exist yet;
+    // one that cannot be made fails the run with the transcoder's own words.
+    if (job.makeFolder)
+        QDir().mkpath(QFileInfo(job.outputPath).absolutePath());
     auto *conversion = new EntryConversion(m_program, job, entry, m_claims, this);
     connect(conversion, &EntryConversion::progressChanged, this, [this, index](double seconds) {
         emit progressChanged(index, seconds);
@@ -113,7 +124,7 @@ void ConversionPass::startEntry(int index)
             &EntryConversion::ended,
             this,
             [this, index](const EntryConversion::Result &result) { runEnded(index, result); });
-    m_runs.insert(index, {conversion, entry.fullPath()});
+    m_runs.insert(index, {conversion, entry.fullPath(), job.trashSource});
     emit entryStarted(index);
     conversion->start();
 }
@@ -124,8 +135,37 @@ void ConversionPass::runEnded(int index, const EntryConversion::Result &result)
     const Run run = m_runs.take(index);
     if (run.conversion)
         run.conversion->deleteLater();
-    m_ended.append({index, run.path, result, EntryVerdict::of(result, run.path)});
+    EntryConversion::Result ended = result;
+    // Only a source whose output is there and holds something; never a plain delete.
+    if (run.trashSource && result.status == MediumFile::State::Finished
+        && QFileInfo(result.outputPath).size() > 0 && !QFile::moveToTrash(run.path)) {
+        const QString warning
+                = QStringLiteral("The source could not be moved to the trash; it is still at ")
+                  + run.path;
+        ended.warning
+                = ended.warning.isEmpty() ? warning : ended.warning + QLatin1Char(' ') + warning;
+    }
+    m_ended.append({index, run.path, ended, EntryVerdict::of(ended, run.path)});
     deliver();
+}
+
+void ConversionPass::endWithoutRun(int index, const QString &path, const ConversionJob &job)
+{
+    EntryConversion::Result result;
+    if (job.refusal) {
+        result.status = MediumFile::State::Unsupported;
+        result.cause = EntryConversion::Cause::Folder;
+        result.reason = *job.refusal;
+    } else {
+        result.status = MediumFile::State::Finished;
+        result.outputPath = job.outputPath;
+        result.warning = job.alreadyDone.value_or(QString());
+    }
+    // Held in m_runs until then, so the pass neither ends nor starts past it meanwhile.
+    m_runs.insert(index, {nullptr, path, false});
+    emit entryStarted(index);
+    QMetaObject::invokeMethod(
+            this, [this, index, result] { runEnded(index, result); }, Qt::QueuedConnection);
 }
 
 void ConversionPass::deliver()

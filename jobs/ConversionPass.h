@@ -96,6 +96,7 @@ private:
     {
         QPointer<EntryConversion> conversion;
         QString path;
+        bool trashSource = false;
     };
     struct Ended
     {
@@ -109,6 +110,8 @@ private:
     void fill();
     void startEntry(int index);
     void runEnded(int index, const EntryConversion::Result &result);
+    // An entry its job decided before any run: ends at the next turn of the event loop.
+    void endWithoutRun(int index, const QString &path, const ConversionJob &job);
     void deliver();
     void finishEntry(const Ended &ended);
     void endPassIfDone();

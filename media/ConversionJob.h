@@ -48,6 +48,14 @@ struct ConversionJob
     // What is known of the input before it is converted: the place among its audio streams of
     // the one marked default. None when nobody looked (the first audio stream is taken then).
     std::optional<int> audioStream;
+    // The output's folder may not exist yet (a kept folder structure): made before the run.
+    bool makeFolder = false;
+    // After a finished run with a non-empty output, the input goes to the trash.
+    bool trashSource = false;
+    // Decided before any run: the entry ends finished with this note ("already converted"),
+    // or, with `refusal`, unsupported for that reason.
+    std::optional<QString> alreadyDone;
+    std::optional<QString> refusal;
 
     bool operator==(const ConversionJob &) const = default;
 };

@@ -51,6 +51,9 @@ public:
     const QString &reason() const { return m_reason; }
     const QString &details() const { return m_details; }
     const QString &warning() const { return m_warning; }
+    // The folder the user dropped or gave that this file was found under (not a list
+    // column); empty for a file added by itself. Outputs may keep the shape below it.
+    const QString &root() const { return m_root; }
 
     void setFullPath(const QString &value) { m_fullPath = value; }
     void setPurePath(const QString &value) { m_purePath = value; }
@@ -64,6 +67,7 @@ public:
     void setReason(const QString &value) { m_reason = value; }
     void setDetails(const QString &value) { m_details = value; }
     void setWarning(const QString &value) { m_warning = value; }
+    void setRoot(const QString &value) { m_root = value; }
 
     // A field by its name (the file list's column identifiers); invalid for any other key.
     QVariant value(const QString &key) const;
@@ -93,4 +97,5 @@ private:
     QString m_reason;
     QString m_details;
     QString m_warning;
+    QString m_root;
 };

@@ -3,9 +3,15 @@
 #include "ConverterDatabase.h"
 #include "FormatTable.h"
 #include "MediumFile.h"
+#include "OutputNaming.h"
 #include "PathRules.h"
 #include "Preferences.h"
 #include "Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace ArgumentList {
 
@@ -28,6 +34,14 @@ QString getTrueChannelInfo(const QString &channelTitle)
 {
     const qsizetype paren = channelTitle.indexOf(QLatin1Char('('));
     return paren < 0 ? channelTitle : channelTitle.left(paren);
+}
+
+std::optional<QString> skipProblem(const QString &pattern)
+{
+    if (OutputNaming::hasStamp(pattern))
+        return QStringLiteral("Skipping files already converted needs a name without {stamp}: "
+                              "with the date and time in it, no output is ever named twice.");
+    return std::nullopt;
 }
 
 QString FormatDateTime(const QDateTime &moment)
@@ -76,13 +90,31 @@ Build build(const MediumFile &entry,
 
     Build result;
     result.job.inputPath = entry.fullPath();
-    result.job.outputPath = PathRules::uniqueFittingPath(
-            folder,
-            PathRules::deletingPathExtension(entry.fileNameWithSuffix()),
-            FormatDateTime(now),
-            QLatin1Char('.') + suffix,
-            taken);
+    const QString outputFolder = OutputNaming::folderFor(
+            folder, entry.fullPath(), entry.root(), controls.keepFolders, controls.besideSource);
+    const OutputNaming::Fill fill{PathRules::deletingPathExtension(entry.fileNameWithSuffix()),
+                                  FormatDateTime(now),
+                                  suffix,
+                                  QFileInfo(QFileInfo(entry.fullPath()).absolutePath()).fileName()};
+    const QString pattern = OutputNaming::problem(controls.namePattern)
+                                    ? QString(OutputNaming::DefaultPattern)
+                                    : controls.namePattern;
+    result.job.outputPath = OutputNaming::outputPath(outputFolder, pattern, fill, suffix, taken);
     result.job.suffix = suffix;
+    result.job.makeFolder = outputFolder != folder && !controls.besideSource;
+    result.job.trashSource = controls.trashSources;
+    if (controls.besideSource
+        && ::access(QFile::encodeName(outputFolder).constData(), W_OK | X_OK) != 0)
+        result.job.refusal = QStringLiteral("the folder %1 is not writable").arg(outputFolder);
+    if (controls.skipConverted && !skipProblem(pattern)) {
+        // The name this entry would get with no counter: an earlier run's output.
+        const QFileInfo done(OutputNaming::outputPath(outputFolder, pattern, fill, suffix, {}));
+        const QFileInfo input(entry.fullPath());
+        if (done.isFile() && done.size() > 0 && done.lastModified() >= input.lastModified()) {
+            result.job.alreadyDone = QStringLiteral("already converted");
+            result.job.outputPath = done.filePath();
+        }
+    }
     result.job.audio = preset.audio();
     result.job.video = preset.video();
 

@@ -23,6 +23,12 @@ struct ControlValues
     QString channelTitle;
     QString frameRate;
     QString frameSize;
+    // Where outputs go and how they are named; the defaults name them as ever.
+    QString namePattern = QStringLiteral("{name}{stamp}");
+    bool keepFolders = false;
+    bool besideSource = false;
+    bool skipConverted = false;
+    bool trashSources = false;
 };
 
 namespace ArgumentList {
@@ -46,6 +52,10 @@ QString outputPath(const QString &folder,
                    const QString &suffix);
 
 using PathTaken = PathRules::PathTaken;
+
+// Why the skip option cannot be used with a pattern, in words for the user; nothing when it
+// can (a pattern with {stamp} never names the same output twice).
+std::optional<QString> skipProblem(const QString &pattern);
 
 // Result of one build: the conversion, and the preset that goes back into the preferences
 // store.

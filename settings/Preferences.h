@@ -32,6 +32,12 @@ public:
     static inline const QString FilesAtOnceKey = QStringLiteral("filesAtOnce");
     // The folder the Add dialog last took files from; not one of the converter's settings.
     static inline const QString AddFolderKey = QStringLiteral("addFolder");
+    // Where and how outputs are named beyond the output folder (bools, and a name pattern).
+    static inline const QString KeepFoldersKey = QStringLiteral("keepFolders");
+    static inline const QString OutputBesideSourceKey = QStringLiteral("outputBesideSource");
+    static inline const QString NamePatternKey = QStringLiteral("namePattern");
+    static inline const QString SkipConvertedKey = QStringLiteral("skipConverted");
+    static inline const QString TrashSourcesKey = QStringLiteral("trashSources");
 
     Preferences() = default;
     explicit Preferences(const QString &fileName);

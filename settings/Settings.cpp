@@ -2,6 +2,7 @@
 
 #include "ConverterDatabase.h"
 #include "FormatTable.h"
+#include "OutputNaming.h"
 #include "Preset.h"
 
 #include <QDir>
@@ -114,6 +115,16 @@ std::optional<QString> readFormatTitle(const QVariant &stored)
     if (!ConverterDatabase::formatTitles().contains(title))
         return std::nullopt;
     return title;
+}
+
+std::optional<QString> readNamePattern(const QVariant &stored)
+{
+    if (!isText(stored))
+        return std::nullopt;
+    const QString pattern = stored.toString();
+    if (OutputNaming::problem(pattern))
+        return std::nullopt;
+    return pattern;
 }
 
 std::optional<bool> readFlag(const QVariant &stored)

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "FolderWalk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -63,17 +65,7 @@ const QStringList &Dialogs::moreExtensions()
 
 const QStringList &Dialogs::acceptedExtensions()
 {
-    static const QStringList extensions = [] {
-        QStringList all;
-        for (const QStringList *list : {&inputExtensions(), &moreExtensions()}) {
-            for (const QString &extension : *list) {
-                if (!all.contains(extension.toLower()))
-                    all.append(extension.toLower());
-            }
-        }
-        return all;
-    }();
-    return extensions;
+    return FolderWalk::acceptedExtensions();
 }
 
 namespace {

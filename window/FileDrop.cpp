@@ -1,40 +1,13 @@
 #include "FileDrop.h"
 
-#include "Dialogs.h"
+#include "FolderWalk.h"
 #include "RawPath.h"
 
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSet>
 #include <QWidget>
-
-namespace {
-
-void collect(const QString &folder, QStringList *files, QSet<QString> *seen)
-{
-    // A link back up the tree would otherwise be walked for ever.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || seen->contains(canonical))
-        return;
-    seen->insert(canonical);
-
-    const QDir dir(folder);
-    const QStringList &accepted = Dialogs::acceptedExtensions();
-    const QFileInfoList entries
-            = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : entries) {
-        if (accepted.contains(entry.suffix().toLower()))
-            files->append(entry.absoluteFilePath());
-    }
-    const QFileInfoList folders
-            = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &entry : folders)
-        collect(entry.absoluteFilePath(), files, seen);
-}
-
-} // namespace
 
 FileDrop::FileDrop(QWidget *window, std::function<bool()> accepting, QObject *parent)
     : QObject(parent)
@@ -47,13 +20,11 @@ FileDrop::FileDrop(QWidget *window, std::function<bool()> accepting, QObject *pa
 
 QStringList FileDrop::filesInFolder(const QString &folder)
 {
-    QStringList files;
-    QSet<QString> seen;
-    collect(folder, &files, &seen);
-    return files;
+    return FolderWalk::filesInFolder(folder);
 }
 
-QStringList FileDrop::filesOf(const QList<QUrl> &urls, QStringList *remote)
+QStringList
+FileDrop::filesOf(const QList<QUrl> &urls, QStringList *remote, QHash<QString, QString> *roots)
 {
     QStringList files;
     for (const QUrl &url : urls) {
@@ -72,9 +43,15 @@ QStringList FileDrop::filesOf(const QList<QUrl> &urls, QStringList *remote)
             }
         }
         const QFileInfo info(url.toLocalFile());
-        if (info.isDir())
-            files += filesInFolder(info.absoluteFilePath());
-        else
+        if (info.isDir()) {
+            const QString root = QDir::cleanPath(info.absoluteFilePath());
+            const QStringList found = filesInFolder(root);
+            if (roots) {
+                for (const QString &file : found)
+                    roots->insert(file, root);
+            }
+            files += found;
+        } else
             files.append(info.absoluteFilePath());
     }
     return files;
@@ -111,9 +88,10 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         QStringList remote;
-        const QStringList files = filesOf(drop->mimeData()->urls(), &remote);
+        QHash<QString, QString> roots;
+        const QStringList files = filesOf(drop->mimeData()->urls(), &remote, &roots);
         if (!files.isEmpty())
-            emit filesDropped(files);
+            emit filesDropped(files, roots);
         if (!remote.isEmpty())
             emit remoteRefused(remote);
         return true;

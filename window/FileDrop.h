@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -27,13 +28,17 @@ public:
     // folder as the files of the accepted types inside it (extension in any case), a folder's
     // own files in name order before those of its subfolders. URLs that are not local files
     // go to remote.
-    static QStringList filesOf(const QList<QUrl> &urls, QStringList *remote = nullptr);
+    // A file found inside a dropped folder gets that folder in roots (its output may keep the
+    // folders between them).
+    static QStringList filesOf(const QList<QUrl> &urls,
+                               QStringList *remote = nullptr,
+                               QHash<QString, QString> *roots = nullptr);
     // The files of the accepted types in folder and below, in the order filesOf() gives them.
     static QStringList filesInFolder(const QString &folder);
     static bool carriesFiles(const QMimeData *data);
 
 signals:
-    void filesDropped(const QStringList &paths);
+    void filesDropped(const QStringList &paths, const QHash<QString, QString> &roots);
     // URLs that are not files on this computer, as the user would type them.
     void remoteRefused(const QStringList &urls);
 

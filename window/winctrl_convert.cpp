@@ -68,10 +68,11 @@ void zul_winctrl::add()
     addFiles(paths);
 }
 
-void zul_winctrl::addFiles(const QStringList &paths)
+void zul_winctrl::addFiles(const QStringList &paths, const QHash<QString, QString> &roots)
 {
     if (m_conversion->isRunning() || paths.isEmpty())
         return;
+    m_roots.insert(roots);
     // Files added while a probe pass runs join it, after the ones still waiting.
     m_probe->add(paths);
 }
@@ -81,6 +82,7 @@ void zul_winctrl::addDatasourceItem(const QString &path, const QString &duration
     MediumFile entry;
     entry.fillTime(duration);
     entry.fillName(path);
+    entry.setRoot(m_roots.take(path));
     entry.setStatus(MediumFile::Ready);
     entry.setTargetFormat(ArgumentList::suffixOf(m_ui->ppbtn_setting->currentText()));
     // The list's new row brings Clear and Run on.
@@ -145,6 +147,13 @@ ControlValues zul_winctrl::controlValues() const
     values.channelTitle = m_ui->ppbtn_channel->currentText();
     values.frameRate = m_ui->ppbtn_fps->currentText();
     values.frameSize = m_ui->ppbtn_size->currentText();
+    const Preferences &store = m_database->store();
+    values.namePattern = store.value(Settings::NamePattern);
+    values.keepFolders = store.value(Settings::KeepFolders);
+    values.besideSource = store.value(Settings::OutputBesideSource);
+    values.skipConverted = store.value(Settings::SkipConverted)
+                           && !ArgumentList::skipProblem(values.namePattern);
+    values.trashSources = store.value(Settings::TrashSources);
     return values;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -119,7 +120,8 @@ public:
     // --- adding files ---
     // Probes paths and lists those with a duration, as the Add button does after its picker
     // (drops and the command line come in here too). Ignored during a conversion.
-    void addFiles(const QStringList &paths);
+    // roots: for a file found in a folder the user gave, that folder.
+    void addFiles(const QStringList &paths, const QHash<QString, QString> &roots = {});
     void addDatasourceItem(const QString &path, const QString &duration);
 
     // --- the argument list ---
@@ -197,6 +199,8 @@ private:
 
     std::unique_ptr<ConverterDatabase> m_database;
     std::unique_ptr<FileListModel> m_datasource;
+    // The folder each file waiting for its probe was found under, until its row is made.
+    QHash<QString, QString> m_roots;
     QString m_execPath;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<Ui::MyDocument> m_ui;

@@ -157,7 +157,7 @@ void tst_CommandLineCli::declaredOptions()
     // Every option under its names, each value list taken from the tables the checking step
     // accepts, so that --help never names a value that is then refused.
     const QList<QCommandLineOption> all = options.all();
-    QCOMPARE(all.size(), 15);
+    QCOMPARE(all.size(), 20); // with the five of folders, names, skipping and the trash
     QStringList names;
     for (const QCommandLineOption &option : all) {
         names += option.names();
