@@ -665,8 +665,9 @@ void tst_ZorviConvert::ctrlZPausesAndFgGoesOn()
     const auto batch = process.processId();
     ::kill(static_cast<pid_t>(batch), SIGTSTP);
     QTRY_COMPARE_WITH_TIMEOUT(processState(batch), 'T', 10000);
+    // Every thread of a transcoder stops; its main thread may take a moment to show it.
     for (const qint64 pid : std::as_const(transcoders))
-        QCOMPARE(processState(pid), 'T');
+        QTRY_COMPARE(processState(pid), 'T');
     // Frozen: what they have written stays as it is.
     const auto sizes = [&] {
         QList<qint64> list;
