@@ -137,6 +137,7 @@ void DocumentList::installMenus(MyDocument *document)
     converter->addAction(controller->action(Command::Pause));
     QMenu *whenDone = converter->addMenu(tr("&When Done"));
     whenDone->setObjectName(QStringLiteral("menu_whenDone"));
+    whenDone->menuAction()->setObjectName(QStringLiteral("action_whenDone"));
     for (QAction *choice : controller->whenDoneActions())
         whenDone->addAction(choice);
     converter->addSeparator();

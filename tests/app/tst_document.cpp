@@ -278,6 +278,8 @@ void tst_document::fileMenu()
              QStringList({QStringLiteral("action_add"),
                           QStringLiteral("action_run"),
                           QStringLiteral("action_stop"),
+                          QStringLiteral("action_pause"),
+                          QStringLiteral("action_whenDone"),
                           QStringLiteral("action_openOutput")}));
     QCOMPARE(names(2),
              QStringList({QStringLiteral("action_help"), QStringLiteral("action_about")}));
@@ -330,11 +332,19 @@ void tst_document::converterMenuHoldsTheWindowsActions()
         if (!item->isSeparator())
             items.append(item);
     }
-    QCOMPARE(items,
+    QCOMPARE(items.size(), 6);
+    QCOMPARE(items.mid(0, 4),
              QList<QAction *>({controller->action(Command::Add),
                                controller->action(Command::Run),
                                controller->action(Command::Stop),
-                               controller->action(Command::OpenOutput)}));
+                               controller->action(Command::Pause)}));
+    // The When done choices, then the output folder.
+    QVERIFY(items.at(4)->menu());
+    QCOMPARE(items.at(4)->menu()->objectName(), QStringLiteral("menu_whenDone"));
+    QCOMPARE(items.at(4)->menu()->actions(),
+             QList<QAction *>(controller->whenDoneActions().cbegin(),
+                              controller->whenDoneActions().cend()));
+    QCOMPARE(items.at(5), controller->action(Command::OpenOutput));
     const struct
     {
         Command command;
@@ -342,6 +352,7 @@ void tst_document::converterMenuHoldsTheWindowsActions()
     } shown[] = {{Command::Add, "btn_add"},
                  {Command::Run, "btn_run"},
                  {Command::Stop, "btn_stop"},
+                 {Command::Pause, "btn_pause"},
                  {Command::OpenOutput, "btn_open"}};
     for (const auto &pair : shown) {
         auto *button = window->findChild<QPushButton *>(QLatin1String(pair.button));
