@@ -43,6 +43,12 @@ MyDocument *DocumentList::adopt(MyDocument *document)
     connect(document->mainwinctrl(), &zul_winctrl::windowClosed, this, [this, document] {
         closeDocument(document);
     });
+    // Quit when done: from the event loop, never inside the window's own pass.
+    connect(document->mainwinctrl(),
+            &zul_winctrl::quitRequested,
+            this,
+            &DocumentList::quit,
+            Qt::QueuedConnection);
     installMenus(document);
     document->showWindows();
     return document;
@@ -128,6 +134,12 @@ void DocumentList::installMenus(MyDocument *document)
     converter->addSeparator();
     converter->addAction(controller->action(Command::Run));
     converter->addAction(controller->action(Command::Stop));
+    converter->addAction(controller->action(Command::Pause));
+    QMenu *whenDone = converter->addMenu(tr("&When Done"));
+    whenDone->setObjectName(QStringLiteral("menu_whenDone"));
+    whenDone->menuAction()->setObjectName(QStringLiteral("action_whenDone"));
+    for (QAction *choice : controller->whenDoneActions())
+        whenDone->addAction(choice);
     converter->addSeparator();
     converter->addAction(controller->action(Command::OpenOutput));
     converter->addSeparator();

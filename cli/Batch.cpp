@@ -107,6 +107,20 @@ void Batch::interrupt()
         finish(Interrupted);
 }
 
+void Batch::pause()
+{
+    if (m_done || m_interrupted || !m_pass.isRunning())
+        return;
+    m_pass.pause();
+    m_progress.pause(now());
+}
+
+void Batch::resume()
+{
+    m_pass.resume();
+    m_progress.resume(now());
+}
+
 void Batch::endUnstarted(MediumFile::State status, bool skipped, const QString &reason)
 {
     if (m_unstartedFrom >= 0)

@@ -31,6 +31,9 @@ public:
     void start();
     // A signal came: end everything started, start nothing more.
     void interrupt();
+    // Freezes the running transcoders and lets them go on; the pause counts for no time.
+    void pause();
+    void resume();
 
 signals:
     void done(int exitCode);

@@ -11,6 +11,8 @@ namespace {
 
 int pipeEnds[2] = {-1, -1};
 
+const int Watched[] = {SIGINT, SIGTERM, SIGTSTP, SIGCONT};
+
 void onSignal(int number)
 {
     const int savedErrno = errno;
@@ -34,8 +36,8 @@ SignalWatcher::SignalWatcher(QObject *parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int number : Watched)
+        sigaction(number, &action, nullptr);
 }
 
 SignalWatcher::~SignalWatcher()
@@ -45,8 +47,8 @@ SignalWatcher::~SignalWatcher()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int number : Watched)
+        sigaction(number, &action, nullptr);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;

@@ -4,7 +4,8 @@
 
 class QSocketNotifier;
 
-// SIGINT and SIGTERM turned into a Qt signal on the event loop. The handler only writes the
+// SIGINT and SIGTERM (and the shell's SIGTSTP and SIGCONT) turned into a Qt signal on the
+// event loop. The handler only writes the
 // signal's number into a pipe (the one thing a handler may safely do); a socket notifier reads
 // it back on the main thread, where ending the batch is safe.
 class SignalWatcher : public QObject

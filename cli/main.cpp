@@ -52,7 +52,21 @@ int main(int argc, char *argv[])
 
     SignalWatcher watcher;
     Batch batch(request, database, reporter);
-    QObject::connect(&watcher, &SignalWatcher::signalled, &batch, &Batch::interrupt);
+    QObject::connect(&watcher, &SignalWatcher::signalled, &batch, [&batch](int number) {
+        switch (number) {
+        case SIGTSTP:
+            // Ctrl+Z: the transcoders are frozen first, then this process stops as the shell
+            // expects; fg (SIGCONT) lets everything go on.
+            batch.pause();
+            ::raise(SIGSTOP);
+            return;
+        case SIGCONT:
+            batch.resume();
+            return;
+        default:
+            batch.interrupt();
+        }
+    });
     QObject::connect(&batch, &Batch::done, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     QTimer::singleShot(0, &batch, &Batch::start);
     return app.exec();

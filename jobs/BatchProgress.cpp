@@ -19,7 +19,29 @@ void BatchProgress::begin(const QList<double> &durations, qint64 now)
     m_running = true;
     m_start = now;
     m_end = now;
-    m_measuredAt = now;
+    m_pausedFor = 0;
+    m_pausedAt.reset();
+    m_measuredAt = 0;
+}
+
+qint64 BatchProgress::active(qint64 now) const
+{
+    const qint64 at = m_running ? (m_pausedAt ? *m_pausedAt : now) : m_end;
+    return qMax<qint64>(0, at - m_start - m_pausedFor);
+}
+
+void BatchProgress::pause(qint64 now)
+{
+    if (m_running && !m_pausedAt)
+        m_pausedAt = now;
+}
+
+void BatchProgress::resume(qint64 now)
+{
+    if (!m_pausedAt)
+        return;
+    m_pausedFor += qMax<qint64>(0, now - *m_pausedAt);
+    m_pausedAt.reset();
 }
 
 void BatchProgress::setDuration(int row, double seconds)
@@ -48,7 +70,7 @@ void BatchProgress::progressed(int row, double seconds, qint64 now)
     if (done == entry.done)
         return;
     entry.done = done;
-    m_measuredAt = now;
+    m_measuredAt = active(now);
 }
 
 void BatchProgress::entryEnded(int row, MediumFile::State status, qint64 now, bool skipped)
@@ -62,7 +84,7 @@ void BatchProgress::entryEnded(int row, MediumFile::State status, qint64 now, bo
     // stopped one counts for what it got through.
     if (status == MediumFile::State::Finished && entry.done != entry.duration) {
         entry.done = entry.duration;
-        m_measuredAt = now;
+        m_measuredAt = active(now);
     }
 }
 
@@ -70,13 +92,14 @@ void BatchProgress::end(qint64 now)
 {
     if (!m_running)
         return;
+    resume(now);
     m_running = false;
     m_end = now;
 }
 
 qint64 BatchProgress::elapsed(qint64 now) const
 {
-    return qMax<qint64>(0, (m_running ? now : m_end) - m_start);
+    return active(now);
 }
 
 int BatchProgress::endedCount() const
@@ -123,7 +146,7 @@ double BatchProgress::converted() const
 
 std::optional<double> BatchProgress::speed() const
 {
-    const qint64 took = m_measuredAt - m_start;
+    const qint64 took = m_measuredAt;
     const double done = converted();
     if (took <= 0 || done <= 0)
         return std::nullopt;
@@ -141,7 +164,7 @@ std::optional<qint64> BatchProgress::remaining(qint64 now) const
             left += qMax(0.0, weight(entry) - entry.done);
     }
     // Counted down from the last measurement, so the figure moves between progress lines.
-    const qint64 estimate = std::llround(left / *perSecond * 1000.0) - (now - m_measuredAt);
+    const qint64 estimate = std::llround(left / *perSecond * 1000.0) - (active(now) - m_measuredAt);
     return qMax<qint64>(0, estimate);
 }
 
@@ -219,7 +242,7 @@ QString BatchProgress::summaryText(const Wording &wording) const
     const QString files = count() == 1 ? QStringLiteral("1 file")
                                        : QString::number(count()) + QStringLiteral(" files");
     return files + QStringLiteral(": ") + said.join(QStringLiteral(", ")) + QStringLiteral(" in ")
-           + clockText(m_end - m_start);
+           + clockText(active(m_end));
 }
 
 QString BatchProgress::clockText(qint64 ms)

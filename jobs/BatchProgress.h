@@ -48,6 +48,11 @@ public:
     // The entry ended with this status; skipped: left out with no fault found in a run of it.
     void entryEnded(int row, MediumFile::State status, qint64 now, bool skipped = false);
     void end(qint64 now);
+    // Time between pause and resume counts for nothing: neither elapsed, nor in the speed, nor
+    // in the countdown of the time left.
+    void pause(qint64 now);
+    void resume(qint64 now);
+    bool isPaused() const { return m_pausedAt.has_value(); }
 
     bool isRunning() const { return m_running; }
     int count() const { return static_cast<int>(m_entries.size()); }
@@ -92,11 +97,15 @@ private:
 
     // What an entry counts for in the estimate and the fraction.
     double weight(const Entry &entry) const;
+    // The pass's own clock: milliseconds since begin() that were not paused.
+    qint64 active(qint64 now) const;
 
     QList<Entry> m_entries;
     int m_current = -1;
     bool m_running = false;
     qint64 m_start = 0;
     qint64 m_end = 0;
-    qint64 m_measuredAt = 0; // when converted() last moved
+    qint64 m_measuredAt = 0; // when converted() last moved, on the pass's own clock
+    qint64 m_pausedFor = 0;  // paused milliseconds before the current pause
+    std::optional<qint64> m_pausedAt;
 };

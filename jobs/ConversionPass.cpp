@@ -1,9 +1,17 @@
 #include "ConversionPass.h"
 
+#include "PathRules.h"
+#include "TranscoderOutput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QThread>
+
+#include <cmath>
+
+#include <utility>
 
 ConversionPass::ConversionPass(QObject *parent)
     : QObject(parent)
@@ -36,6 +44,7 @@ void ConversionPass::start(int count, EntrySource source)
     m_active = true;
     m_stopRequested = false;
     m_noMoreStarts = false;
+    m_spaceChecked = -1;
     m_failures.clear();
     m_ended.clear();
     m_alerted.reset();
@@ -46,16 +55,55 @@ void ConversionPass::start(int count, EntrySource source)
 
 void ConversionPass::stop()
 {
+    if (!m_active)
+        return;
+    // The runs hear the stop once continued (TranscoderRun does that); a pass paused between
+    // two entries has nothing running and simply ends.
+    const bool wasPaused = std::exchange(m_paused, false);
+    if (wasPaused)
+        emit pausedChanged(false);
     // Once every run has ended, their ends are on their way and decide the entries as they
     // are; with none in flight there is nothing to stop.
-    if (!m_active || m_runs.isEmpty())
+    if (m_runs.isEmpty()) {
+        if (wasPaused) {
+            m_stopRequested = true;
+            endPassIfDone();
+        }
         return;
+    }
     m_stopRequested = true;
     const auto runs = m_runs;
     for (const Run &run : runs) {
         if (run.conversion)
             run.conversion->stop();
     }
+}
+
+void ConversionPass::pause()
+{
+    if (!m_active || m_paused || m_stopRequested)
+        return;
+    m_paused = true;
+    for (const Run &run : std::as_const(m_runs)) {
+        if (run.conversion)
+            run.conversion->pause();
+    }
+    emit pausedChanged(true);
+}
+
+void ConversionPass::resume()
+{
+    if (!m_paused)
+        return;
+    m_paused = false;
+    const auto runs = m_runs;
+    for (const Run &run : runs) {
+        if (run.conversion)
+            run.conversion->resume();
+    }
+    emit pausedChanged(false);
+    fill();
+    endPassIfDone();
 }
 
 void ConversionPass::hold()
@@ -92,7 +140,7 @@ void ConversionPass::fill()
     if (m_filling)
         return;
     m_filling = true;
-    while (m_active && !m_held && !m_stopRequested && !m_noMoreStarts
+    while (m_active && !m_held && !m_paused && !m_stopRequested && !m_noMoreStarts
            && m_awaiting == Awaiting::Nothing && m_ended.isEmpty() && m_next < m_count
            && m_runs.size() < m_concurrency)
         startEntry(m_next++);
@@ -107,6 +155,11 @@ void ConversionPass::startEntry(int index)
             = m_provider ? m_provider(entry, m_claims.predicate()) : ConversionJob();
     if (job.alreadyDone || job.refusal) {
         endWithoutRun(index, entry.fullPath(), job);
+        return;
+    }
+    if (lacksSpace(index, entry, job)) {
+        // Its turn comes again at resume().
+        m_next = index;
         return;
     }
     // A kept folder structure names folders below the output folder that may not exist yet;
@@ -127,6 +180,35 @@ void ConversionPass::startEntry(int index)
     m_runs.insert(index, {conversion, entry.fullPath(), job.trashSource});
     emit entryStarted(index);
     conversion->start();
+}
+
+qint64 ConversionPass::expectedSize(const ConversionJob &job, double seconds)
+{
+    constexpr qint64 Least = 100LL * 1000 * 1000;
+    const double kilobits
+            = job.audio.bitRate.toDouble() + (job.video ? job.video->bitRate.toDouble() : 0.0);
+    const double bytes = qMax(0.0, seconds) * kilobits * 1000.0 / 8.0 * 1.1;
+    return qMax<qint64>(Least, std::llround(bytes));
+}
+
+bool ConversionPass::lacksSpace(int index, const MediumFile &entry, const ConversionJob &job)
+{
+    if (!m_spaceCheck || job.outputPath.isEmpty() || std::exchange(m_spaceChecked, -1) == index)
+        return false;
+    const QString folder = PathRules::deletingLastPathComponent(job.outputPath);
+    const qint64 available
+            = m_freeSpace ? m_freeSpace(folder) : QStorageInfo(folder).bytesAvailable();
+    const double seconds
+            = TranscoderOutput::clockSeconds(entry.duration()).value_or(entry.timeValue());
+    const qint64 needed = expectedSize(job, seconds);
+    // A folder whose space cannot be read (-1) is not held against the entry.
+    if (available < 0 || available >= needed)
+        return false;
+    m_spaceChecked = index;
+    m_paused = true;
+    emit pausedChanged(true);
+    emit lowSpace(folder, needed, available);
+    return true;
 }
 
 void ConversionPass::runEnded(int index, const EntryConversion::Result &result)
@@ -222,6 +304,8 @@ void ConversionPass::finishPass()
 {
     m_active = false;
     m_stopRequested = false;
+    if (std::exchange(m_paused, false))
+        emit pausedChanged(false);
     emit passEnded();
 }
 

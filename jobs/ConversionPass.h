@@ -36,6 +36,9 @@ public:
     using ArgumentProvider = std::function<ConversionJob(const MediumFile &entry,
                                                          const PathRules::PathTaken &taken)>;
 
+    // Bytes free in a folder; QStorageInfo's answer unless a test gives its own.
+    using FreeSpace = std::function<qint64(const QString &folder)>;
+
     enum class Alerts {
         None,        // nobody to tell: every verdict goes out as it is
         EachFailure, // each failure is an alert that holds the pass until acknowledged
@@ -54,6 +57,13 @@ public:
     void setConcurrency(int count);
     int concurrency() const { return m_concurrency; }
     void setAlerts(Alerts alerts) { m_alerts = alerts; }
+    // On: before an entry starts, an output folder with less free space than the entry is
+    // expected to need pauses the pass (lowSpace), and resume() goes on with that entry.
+    void setSpaceCheck(bool on) { m_spaceCheck = on; }
+    void setFreeSpace(FreeSpace freeSpace) { m_freeSpace = std::move(freeSpace); }
+    // What an entry of this many seconds is expected to need: its bit rates over its
+    // duration, plus a tenth, at least 100 MB.
+    static qint64 expectedSize(const ConversionJob &job, double seconds);
     Alerts alerts() const { return m_alerts; }
 
     // Starts a pass over count entries; does nothing during a pass or for none.
@@ -62,6 +72,11 @@ public:
     // verdict, and then the pass ends. Between two entries (an alert open) nothing runs, and
     // there is nothing to stop. Never blocks.
     void stop();
+    // Freezes every running conversion and starts nothing more until resume(); a stop while
+    // paused continues the runs first, then stops them.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
     // While held, an entry whose turn comes waits before its argument list is built.
     void hold();
     void release();
@@ -90,6 +105,10 @@ signals:
     void alertRequested(const QString &title, const QString &message);
     void entryEnded(int index, const EntryConversion::Result &result, const EntryVerdict &verdict);
     void passEnded();
+    void pausedChanged(bool paused);
+    // The pass paused itself before an entry: its output folder has available bytes, and the
+    // entry is expected to need needed.
+    void lowSpace(const QString &folder, qint64 needed, qint64 available);
 
 private:
     struct Run
@@ -109,6 +128,7 @@ private:
 
     void fill();
     void startEntry(int index);
+    bool lacksSpace(int index, const MediumFile &entry, const ConversionJob &job);
     void runEnded(int index, const EntryConversion::Result &result);
     // An entry its job decided before any run: ends at the next turn of the event loop.
     void endWithoutRun(int index, const QString &path, const ConversionJob &job);
@@ -135,5 +155,9 @@ private:
     bool m_stopRequested = false;
     bool m_noMoreStarts = false; // the transcoder cannot run
     bool m_held = false;
+    bool m_paused = false;
+    bool m_spaceCheck = false;
+    int m_spaceChecked = -1; // the entry the user chose to go on with despite the space
+    FreeSpace m_freeSpace;
     bool m_filling = false;
 };

@@ -10,6 +10,9 @@ ConversionQueue::ConversionQueue(FileListModel *model, QObject *parent)
     , m_pass(this) // a member, and a child so that its runs are the queue's descendants
 {
     m_pass.setAlerts(ConversionPass::Alerts::EachFailure);
+    // A file that would fill the disk halfway waits for the user instead.
+    m_pass.setSpaceCheck(true);
+    connect(&m_pass, &ConversionPass::lowSpace, this, &ConversionQueue::lowSpace);
     connect(&m_pass, &ConversionPass::entryStarted, this, [this](int row) {
         m_currentRow = row;
         m_rowPercent.insert(row, 0.0);
@@ -35,6 +38,16 @@ ConversionQueue::ConversionQueue(FileListModel *model, QObject *parent)
             this,
             [this](int row, const EntryConversion::Result &result) { entryDone(row, result); });
     connect(&m_pass, &ConversionPass::passEnded, this, &ConversionQueue::passEnded);
+    connect(&m_pass, &ConversionPass::pausedChanged, this, [this](bool paused) {
+        // The running rows are the converting ones; a paused row goes back when continued.
+        const QString &from = paused ? MediumFile::Converting : MediumFile::Paused;
+        const QString &to = paused ? MediumFile::Paused : MediumFile::Converting;
+        for (int row = 0; m_model && row < m_model->size(); ++row) {
+            if (m_model->at(row).status() == from)
+                m_model->setStatus(row, to);
+        }
+        emit pausedChanged(paused);
+    });
 }
 
 ConversionQueue::~ConversionQueue()

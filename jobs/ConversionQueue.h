@@ -44,6 +44,15 @@ public:
     void run();
     // Asks the running process to end; its end then ends the pass. Never blocks.
     void stop() { m_pass.stop(); }
+    // Freezes the running transcoder (its row reads "paused") and lets it go on.
+    void pause() { m_pass.pause(); }
+    void resume() { m_pass.resume(); }
+    bool isPaused() const { return m_pass.isPaused(); }
+    // Where the free space of an output folder is read (a test gives its own).
+    void setFreeSpace(ConversionPass::FreeSpace freeSpace)
+    {
+        m_pass.setFreeSpace(std::move(freeSpace));
+    }
 
     // While held, an entry whose turn comes waits before its argument list is built (the
     // window holds the pass while a dialog that changes the settings is open).
@@ -89,6 +98,9 @@ signals:
     void alertRequested(const QString &title, const QString &message);
     void entryEnded(int row, MediumFile::State status);
     void passEnded();
+    void pausedChanged(bool paused);
+    // The pass paused before an entry whose output folder is short of space.
+    void lowSpace(const QString &folder, qint64 needed, qint64 available);
 
 private:
     void entryDone(int row, const EntryConversion::Result &result);

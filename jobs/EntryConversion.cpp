@@ -93,6 +93,27 @@ void EntryConversion::stop()
     m_run->stop();
 }
 
+void EntryConversion::pause()
+{
+    if (!m_run || !m_run->isRunning() || m_run->isPaused())
+        return;
+    m_run->pause();
+    if (m_run->isPaused() && m_inputDeadline.isActive()) {
+        m_deadlineLeft = m_inputDeadline.remainingTime();
+        m_inputDeadline.stop();
+    }
+}
+
+void EntryConversion::resume()
+{
+    if (!m_run)
+        return;
+    m_run->resume();
+    if (m_deadlineLeft >= 0 && !m_decided)
+        m_inputDeadline.start(qMax(0, m_deadlineLeft));
+    m_deadlineLeft = -1;
+}
+
 bool EntryConversion::isRunning() const
 {
     return m_started && !m_decided;

@@ -71,6 +71,10 @@ public:
     void start();
     // Asks the transcoder to end; it is killed when it does not within the grace period.
     void stop();
+    // Freezes the transcoder and lets it go on; the time the input has to answer in stands
+    // still meanwhile.
+    void pause();
+    void resume();
     bool isRunning() const;
     const QString &outputPath() const { return m_outputPath; }
 
@@ -115,5 +119,6 @@ private:
     bool m_learnsDuration = false;
     bool m_durationRead = false;
     QTimer m_inputDeadline;
+    int m_deadlineLeft = -1; // while paused: what the input deadline had left, -1 for none
     std::optional<ProbeVerdict::Problem> m_inputProblem;
 };

@@ -52,6 +52,7 @@ TranscoderRun::~TranscoderRun()
 void TranscoderRun::abandon(std::function<void()> cleanup)
 {
     m_killTimer.stop();
+    resume();
     QProcess *process = std::exchange(m_process, nullptr);
     if (!process) {
         if (cleanup)
@@ -84,9 +85,28 @@ void TranscoderRun::stop()
     if (!isRunning())
         return;
     m_stopRequested = true;
+    resume();
     m_process->terminate();
     if (!m_killTimer.isActive())
         m_killTimer.start();
+}
+
+void TranscoderRun::pause()
+{
+    if (m_paused || !isRunning() || m_stopRequested)
+        return;
+    const qint64 pid = m_process->processId();
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0)
+        m_paused = true;
+}
+
+void TranscoderRun::resume()
+{
+    if (!std::exchange(m_paused, false) || !m_process)
+        return;
+    const qint64 pid = m_process->processId();
+    if (pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGCONT);
 }
 
 bool TranscoderRun::isRunning() const

@@ -35,6 +35,11 @@ public:
     // once; one that is still running after the reaper's grace period is killed. The end
     // arrives later as finished().
     void stop();
+    // Freezes the process (SIGSTOP) and lets it go on (SIGCONT). A stop, or letting go,
+    // continues it first, so that it can hear SIGTERM.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
     // Lets go of the process without waiting for it: nothing more is reported, the reaper
     // ends it, and cleanup runs once it has ended (at once when it is not running).
     void abandon(std::function<void()> cleanup = {});
@@ -56,4 +61,5 @@ private:
     QTimer m_killTimer;
     bool m_ended = false;
     bool m_stopRequested = false;
+    bool m_paused = false;
 };

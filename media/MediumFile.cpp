@@ -34,7 +34,8 @@ const std::array<QString, static_cast<int>(MediumFile::State::Count)> &statusWor
             QStringLiteral("converting"),
             QStringLiteral("finished"),
             QStringLiteral("unsupported"),
-            QStringLiteral("stoped")};
+            QStringLiteral("stoped"),
+            QStringLiteral("paused")};
     return words;
 }
 

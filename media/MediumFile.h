@@ -9,8 +9,9 @@ class MediumFile
 {
 public:
     // Where an entry stands; statusWord() holds the word the user sees for each. None is the
-    // empty status of a record not yet probed.
-    enum class State { None, Ready, Converting, Finished, Unsupported, Stopped, Count };
+    // empty status of a record not yet probed. Paused is a converting entry whose transcoder
+    // is frozen: a word the list shows for a while, never an outcome and never kept.
+    enum class State { None, Ready, Converting, Finished, Unsupported, Stopped, Paused, Count };
     static const QString &statusWord(State state);
     // The state a status word names; None for any other text.
     static State stateOf(const QString &word);
@@ -23,6 +24,7 @@ public:
     static inline const QString Finished = statusWord(State::Finished);
     static inline const QString Unsupported = statusWord(State::Unsupported);
     static inline const QString Stopped = statusWord(State::Stopped);
+    static inline const QString Paused = statusWord(State::Paused);
 
     // The fields by which the file list looks a record up; fieldName() holds their names.
     enum Field {

@@ -40,6 +40,13 @@ BatchStatus::BatchStatus(QMainWindow *window, FileListModel *model, ConversionQu
                 entryEnded(row, result.status);
             });
     connect(pass, &ConversionPass::passEnded, this, &BatchStatus::passEnded);
+    connect(pass, &ConversionPass::pausedChanged, this, [this](bool paused) {
+        if (paused)
+            m_progress.pause(now());
+        else
+            m_progress.resume(now());
+        refresh();
+    });
 }
 
 void BatchStatus::setClock(std::function<qint64()> clock)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -126,6 +127,27 @@ QString QtDialogs::chooseFolder(QWidget *parent)
         options |= QFileDialog::DontUseNativeDialog;
     return QFileDialog::getExistingDirectory(
             parent, tr("Choose the Output Folder"), QDir::homePath(), options);
+}
+
+bool Dialogs::countdown(QWidget *parent, const QString &title, const QString &text, int seconds)
+{
+    QMessageBox box(QMessageBox::Question, title, text.arg(seconds), QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("countdown"));
+    box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("btn_countdownCancel"));
+    int left = seconds;
+    QTimer tick;
+    tick.setInterval(1000);
+    QObject::connect(&tick, &QTimer::timeout, &box, [&] {
+        if (--left <= 0) {
+            box.done(QMessageBox::Ok);
+            return;
+        }
+        box.setText(text.arg(left));
+    });
+    tick.start();
+    if (seconds <= 0)
+        QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
+    return box.exec() == QMessageBox::Ok;
 }
 
 void QtDialogs::alert(QWidget *parent, const QString &title, const QString &message)

@@ -29,6 +29,10 @@ public:
                          const QString &message,
                          const QString &acceptText,
                          const QString &rejectText);
+    // A modal countdown: text (with %1 for the seconds left) counts down from seconds and the
+    // box accepts by itself at zero; true unless the user pressed Cancel. The default is Qt's
+    // message box, whatever the other dialogs are.
+    virtual bool countdown(QWidget *parent, const QString &title, const QString &text, int seconds);
     // Shows a folder in the desktop's file manager and returns at once; a failed launch is
     // not reported to the user.
     virtual bool openExternally(const QString &folder) = 0;

@@ -13,6 +13,7 @@ CommandSet enabledCommands(const CommandState &state)
     enabled[static_cast<int>(Command::Run)] = !converting && !state.listEmpty;
     enabled[static_cast<int>(Command::Stop)] = converting;
     enabled[static_cast<int>(Command::OpenOutput)] = true;
+    enabled[static_cast<int>(Command::Pause)] = converting && !state.stopRequested;
     return enabled;
 }
 
@@ -23,7 +24,8 @@ QString commandName(Command command)
                                                     "action_clear",
                                                     "action_run",
                                                     "action_stop",
-                                                    "action_openOutput"};
+                                                    "action_openOutput",
+                                                    "action_pause"};
     return QLatin1String(names[static_cast<int>(command)]);
 }
 

@@ -16,7 +16,9 @@
 #include "ui_MyDocument.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 
 void zul_winctrl::connectPasses()
@@ -45,6 +47,27 @@ void zul_winctrl::connectPasses()
         m_ui->indicator->setValue(qRound(qBound(0.0, percent, 100.0)));
     });
     connect(m_conversion.get(), &ConversionQueue::passEnded, this, &zul_winctrl::passEnded);
+    connect(m_conversion.get(),
+            &ConversionQueue::pausedChanged,
+            this,
+            &zul_winctrl::updateCommands);
+    // The pass has paused itself; the user frees space and resumes, or stops.
+    connect(m_conversion.get(),
+            &ConversionQueue::lowSpace,
+            this,
+            [this](const QString &folder, qint64 needed, qint64 available) {
+                const QLocale locale;
+                const QString message
+                        = tr("The folder %1 has %2 free; the next file needs about %3. "
+                             "The conversion is paused: free some space, then press Resume.")
+                                  .arg(QDir::toNativeSeparators(folder),
+                                       locale.formattedDataSize(available),
+                                       locale.formattedDataSize(needed));
+                QMetaObject::invokeMethod(
+                        this,
+                        [this, message] { alert(tr("Not Enough Space"), message); },
+                        Qt::QueuedConnection);
+            });
 }
 
 void zul_winctrl::setExecPath(const QString &path)
@@ -106,6 +129,7 @@ void zul_winctrl::run()
     // probed yet wait, and are probed once the conversion pass has ended.
     m_probe->suspend();
     m_conversion->setFilesAtOnce(m_database->store().value(Settings::FilesAtOnce));
+    m_stoppedByUser = false;
     m_conversion->run();
     updateCommands();
 }
@@ -115,7 +139,20 @@ void zul_winctrl::stop()
     if (!m_conversion->isRunning())
         return;
     // Returns at once; the end of the process ends the pass.
+    m_stoppedByUser = true;
     m_conversion->stop();
+    // Pause goes once a stop is asked for.
+    updateCommands();
+}
+
+void zul_winctrl::pause()
+{
+    if (!m_conversion->isRunning())
+        return;
+    if (m_conversion->isPaused())
+        m_conversion->resume();
+    else
+        m_conversion->pause();
 }
 
 int zul_winctrl::beRunning() const
@@ -134,6 +171,10 @@ void zul_winctrl::passEnded()
     updateCommands();
     // Files chosen before Run and not probed yet come in now.
     m_probe->resume();
+    // A batch the user stopped is not done; the countdown is a dialog, so it waits for the
+    // event loop.
+    if (!m_stoppedByUser)
+        QMetaObject::invokeMethod(this, &zul_winctrl::actWhenDone, Qt::QueuedConnection);
 }
 
 ControlValues zul_winctrl::controlValues() const

@@ -9,7 +9,10 @@
 #include "Dialogs.h"
 #include "FileDrop.h"
 #include "FileListModel.h"
+#include "Logind.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTimer>
@@ -38,6 +41,79 @@ void zul_winctrl::connectDesktop()
         if (!m_window->isActiveWindow())
             DesktopNotifier::notify(tr("Conversion finished"), summary);
     });
+
+    // The desktop may not suspend the machine in the middle of a batch of hours: the lock is
+    // held while files convert, and let go while paused and when the pass ends.
+    m_awake = new SleepInhibitor(m_window.get());
+    m_awake->setObjectName(QStringLiteral("sleepInhibitor"));
+    const auto keepAwake = [this] {
+        if (m_conversion->isRunning() && !m_conversion->isPaused())
+            m_awake->hold(QStringLiteral("Converting %1 files").arg(m_conversion->entryCount()));
+        else
+            m_awake->release();
+    };
+    connect(m_conversion.get(), &ConversionQueue::entryStarted, m_awake, [this, keepAwake] {
+        if (!m_awake->isWanted())
+            keepAwake();
+    });
+    connect(m_conversion.get(), &ConversionQueue::pausedChanged, m_awake, keepAwake);
+    connect(m_conversion.get(), &ConversionQueue::passEnded, m_awake, keepAwake);
+    createWhenDone();
+}
+
+void zul_winctrl::createWhenDone()
+{
+    auto *group = new QActionGroup(m_window.get());
+    const std::array<std::pair<const char *, QString>, 4> items{{
+            {"action_whenDoneNothing", tr("Do &Nothing")},
+            {"action_whenDoneQuit", tr("&Quit Zorvi")},
+            {"action_whenDoneSuspend", tr("&Suspend")},
+            {"action_whenDonePowerOff", tr("&Power Off")},
+    }};
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto *action = new QAction(items[i].second, group);
+        action->setObjectName(QLatin1String(items[i].first));
+        action->setCheckable(true);
+        m_whenDone[i] = action;
+    }
+    m_whenDone[0]->setChecked(true);
+}
+
+zul_winctrl::WhenDone zul_winctrl::whenDone() const
+{
+    for (size_t i = 0; i < m_whenDone.size(); ++i) {
+        if (m_whenDone[i] && m_whenDone[i]->isChecked())
+            return static_cast<WhenDone>(i);
+    }
+    return WhenDone::Nothing;
+}
+
+void zul_winctrl::setWhenDone(WhenDone choice)
+{
+    if (QAction *action = m_whenDone.at(static_cast<size_t>(choice)))
+        action->setChecked(true);
+}
+
+void zul_winctrl::actWhenDone()
+{
+    const WhenDone choice = whenDone();
+    if (choice == WhenDone::Nothing)
+        return;
+    if (choice == WhenDone::Quit) {
+        emit quitRequested();
+        return;
+    }
+    // Once only: the next batch, maybe tomorrow's, does not end with the machine going off.
+    setWhenDone(WhenDone::Nothing);
+    const bool suspend = choice == WhenDone::Suspend;
+    const bool goAhead = dialogs().countdown(
+            alertParent(),
+            suspend ? tr("Suspend") : tr("Power Off"),
+            suspend ? tr("The conversion is done. The computer suspends in %1 seconds.")
+                    : tr("The conversion is done. The computer powers off in %1 seconds."),
+            m_countdownSeconds);
+    if (goAhead)
+        Logind::request(suspend ? Logind::PowerAction::Suspend : Logind::PowerAction::PowerOff);
 }
 
 void zul_winctrl::refuseRemote(const QStringList &urls)

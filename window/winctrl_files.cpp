@@ -142,6 +142,7 @@ void zul_winctrl::createCommands()
          &zul_winctrl::run);
     make(Command::Stop, tr("&Stop"), {QKeySequence(Qt::Key_Escape)}, &zul_winctrl::stop);
     make(Command::OpenOutput, tr("&Open Output Folder"), {}, &zul_winctrl::open);
+    make(Command::Pause, tr("&Pause"), {}, &zul_winctrl::pause);
 
     m_preferencesAction = new QAction(tr("&Preferences…"), m_window.get());
     m_preferencesAction->setObjectName(QStringLiteral("action_preferences"));
@@ -161,6 +162,7 @@ void zul_winctrl::createCommands()
     showCommand(m_ui->btn_run, action(Command::Run));
     showCommand(m_ui->btn_stop, action(Command::Stop));
     showCommand(m_ui->btn_open, action(Command::OpenOutput));
+    showCommand(m_ui->btn_pause, action(Command::Pause));
 }
 
 void zul_winctrl::connectCommands()
@@ -196,6 +198,9 @@ void zul_winctrl::updateCommands()
     const CommandSet enabled = enabledCommands(commandState());
     for (int command = 0; command < CommandCount; ++command)
         m_actions.at(command)->setEnabled(enabled.at(command));
+    const bool paused = m_conversion->isPaused();
+    action(Command::Pause)->setText(paused ? tr("&Resume") : tr("&Pause"));
+    m_ui->btn_pause->setText(paused ? tr("Resume") : tr("Pause"));
 }
 
 void zul_winctrl::showWindow()

@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QWidget;
+class SleepInhibitor;
 struct ControlValues;
 struct ConversionJob;
 
@@ -114,6 +115,8 @@ public:
     // Edit ▸ Preferences (Ctrl+,): opens the window's one preferences dialog, without waiting.
     QAction *preferencesAction() const { return m_preferencesAction; }
     PreferencesDialog *showPreferences();
+    // Pauses the conversion pass, or resumes a paused one.
+    void pause();
     void browse();
     void open();
 
@@ -170,12 +173,25 @@ public:
     // --- the desktop (winctrl_desktop.cpp): drops, the batch line, the notification ---
     FileDrop *fileDrop() const { return m_drop; }
     BatchStatus *batchStatus() const { return m_batch; }
+    // What happens once the list has converted (not after a Stop); Suspend and Power off wait
+    // for a countdown the user can cancel. The choice lasts as long as the window, and
+    // Suspend and Power off only for one pass.
+    enum class WhenDone { Nothing, Quit, Suspend, PowerOff };
+    WhenDone whenDone() const;
+    void setWhenDone(WhenDone choice);
+    // The menu's checkable items, in WhenDone order.
+    const std::array<QAction *, 4> &whenDoneActions() const { return m_whenDone; }
+    void setCountdownSeconds(int seconds) { m_countdownSeconds = seconds; }
+    // Keeps the machine awake while the list converts.
+    SleepInhibitor *sleepInhibitor() const { return m_awake; }
     // Tells the user that dropped remote URLs were not added.
     void refuseRemote(const QStringList &urls);
 
 signals:
     // The user closed the window; its document should go.
     void windowClosed();
+    // The list has converted and the user chose to quit then.
+    void quitRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -192,6 +208,8 @@ private:
     void sayIfPreferencesUnsaved();
     void connectDesktop();
     void passEnded();
+    void createWhenDone();
+    void actWhenDone();
     void alert(const QString &title, const QString &message);
     QWidget *alertParent() const;
     void showSlider(double position, const QString &key, QLineEdit *field);
@@ -218,8 +236,12 @@ private:
     QLabel *m_refusedText = nullptr;
     QWidget *m_changedNote = nullptr;
     QLabel *m_changedText = nullptr;
-    FileDrop *m_drop = nullptr;     // a child of the window
-    BatchStatus *m_batch = nullptr; // a child of the window
+    FileDrop *m_drop = nullptr;            // a child of the window
+    BatchStatus *m_batch = nullptr;        // a child of the window
+    SleepInhibitor *m_awake = nullptr;     // a child of the window
+    std::array<QAction *, 4> m_whenDone{}; // children of the window
+    int m_countdownSeconds = 60;
+    bool m_stoppedByUser = false;
 
     double m_abr = 0;
     double m_asr = 0;

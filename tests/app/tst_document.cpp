@@ -278,6 +278,8 @@ void tst_document::fileMenu()
              QStringList({QStringLiteral("action_add"),
                           QStringLiteral("action_run"),
                           QStringLiteral("action_stop"),
+                          QStringLiteral("action_pause"),
+                          QStringLiteral("action_whenDone"),
                           QStringLiteral("action_openOutput"),
                           QStringLiteral("action_preferences")}));
     QCOMPARE(names(2),
@@ -331,12 +333,20 @@ void tst_document::converterMenuHoldsTheWindowsActions()
         if (!item->isSeparator())
             items.append(item);
     }
-    QCOMPARE(items,
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items.mid(0, 4),
              QList<QAction *>({controller->action(Command::Add),
                                controller->action(Command::Run),
                                controller->action(Command::Stop),
-                               controller->action(Command::OpenOutput),
-                               controller->preferencesAction()}));
+                               controller->action(Command::Pause)}));
+    // The When done choices, then the output folder.
+    QVERIFY(items.at(4)->menu());
+    QCOMPARE(items.at(4)->menu()->objectName(), QStringLiteral("menu_whenDone"));
+    QCOMPARE(items.at(4)->menu()->actions(),
+             QList<QAction *>(controller->whenDoneActions().cbegin(),
+                              controller->whenDoneActions().cend()));
+    QCOMPARE(items.at(5), controller->action(Command::OpenOutput));
+    QCOMPARE(items.at(6), controller->preferencesAction());
     const struct
     {
         Command command;
@@ -344,6 +354,7 @@ void tst_document::converterMenuHoldsTheWindowsActions()
     } shown[] = {{Command::Add, "btn_add"},
                  {Command::Run, "btn_run"},
                  {Command::Stop, "btn_stop"},
+                 {Command::Pause, "btn_pause"},
                  {Command::OpenOutput, "btn_open"}};
     for (const auto &pair : shown) {
         auto *button = window->findChild<QPushButton *>(QLatin1String(pair.button));

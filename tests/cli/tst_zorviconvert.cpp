@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
@@ -143,6 +144,7 @@ private slots:
     void preferencesAreReadNotWritten();
     void noPreferencesFileStaysNone();
     void killedBatchLeavesNoTranscoder();
+    void ctrlZPausesAndFgGoesOn();
     void twoProcessesNeverShareAName();
 
 private:
@@ -693,6 +695,65 @@ void tst_ZorviConvert::noPreferencesFileStaysNone()
 
 // However the program dies, its transcoders end with it; what they wrote is removed by the next
 // batch into the folder, and what a living one writes is left alone.
+// Ctrl+Z / fg as a shell sends them: SIGTSTP freezes both transcoders and then the batch
+// itself; SIGCONT lets everything go on to a normal end.
+void tst_ZorviConvert::ctrlZPausesAndFgGoesOn()
+{
+    ZORVI_REQUIRE_FFMPEG();
+    QStringList inputs;
+    for (int i = 0; i < 2; ++i) {
+        inputs.append(m_dir->filePath(QStringLiteral("long%1.avi").arg(i)));
+        QVERIFY(TestSupport::makeClip(inputs.last(), 20.0, true, QStringLiteral("640x480")));
+    }
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(ZORVI_CONVERT_PROGRAM),
+                  QStringList{QStringLiteral("-j"), QStringLiteral("2")}
+                          + convertArguments(out, QStringLiteral("avi")) + inputs);
+    QVERIFY(process.waitForStarted());
+    QList<qint64> transcoders;
+    const auto twoConverting = [&] {
+        transcoders.clear();
+        for (const qint64 pid : childrenOf(process.processId())) {
+            if (isConversion(pid))
+                transcoders.append(pid);
+        }
+        return transcoders.size() == 2 && partialsIn(out).size() == 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(twoConverting(), 60000);
+    const auto batch = process.processId();
+    ::kill(static_cast<pid_t>(batch), SIGTSTP);
+    QTRY_COMPARE_WITH_TIMEOUT(processState(batch), 'T', 10000);
+    // Every thread of a transcoder stops; its main thread may take a moment to show it.
+    for (const qint64 pid : std::as_const(transcoders))
+        QTRY_COMPARE(processState(pid), 'T');
+    // Frozen: what they have written stays as it is.
+    const auto sizes = [&] {
+        QList<qint64> list;
+        for (const QString &name : partialsIn(out))
+            list.append(QFileInfo(out + QLatin1Char('/') + name).size());
+        return list;
+    };
+    const QList<qint64> before = sizes();
+    QTest::qWait(1500);
+    QCOMPARE(sizes(), before);
+    for (const qint64 pid : std::as_const(transcoders))
+        QCOMPARE(processState(pid), 'T');
+
+    ::kill(static_cast<pid_t>(batch), SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(processState(batch) != 'T', 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(transcoders.cbegin(),
+                                         transcoders.cend(),
+                                         [](qint64 pid) { return processState(pid) != 'T'; }),
+                             10000);
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(filesIn(out).size(), 2);
+    QCOMPARE(partialsIn(out), QStringList());
+}
+
 void tst_ZorviConvert::killedBatchLeavesNoTranscoder()
 {
     ZORVI_REQUIRE_FFMPEG();

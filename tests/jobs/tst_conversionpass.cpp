@@ -129,6 +129,9 @@ private slots:
     void stopWithSeveralRunning();
     void alertHoldsFurtherStarts_data();
     void alertHoldsFurtherStarts();
+    void expectedSize_data();
+    void expectedSize();
+    void lowSpacePausesBeforeTheEntry();
 
 private:
     IsolatedHome m_home;
@@ -232,6 +235,95 @@ void tst_ConversionPass::alertHoldsFurtherStarts()
     QCOMPARE(f.filtered(QStringLiteral("start")), numbered(QStringLiteral("start "), 5));
     QCOMPARE(f.filtered(QStringLiteral("finished")).size(), 4);
     QCOMPARE(f.outputs().size(), 4);
+}
+
+void tst_ConversionPass::expectedSize_data()
+{
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<QString>("video"); // empty: audio only
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<qint64>("bytes");
+    // An hour of 1692 kb/s: 761.4 MB, and a tenth more.
+    QTest::newRow("an hour of video") << "192"
+                                      << "1500" << 3600.0 << qint64(837540000);
+    QTest::newRow("a song: the least") << "128"
+                                       << "" << 240.0 << qint64(100000000);
+    QTest::newRow("unknown duration: the least") << "192"
+                                                 << "1500" << 0.0 << qint64(100000000);
+}
+
+void tst_ConversionPass::expectedSize()
+{
+    QFETCH(QString, audio);
+    QFETCH(QString, video);
+    QFETCH(double, seconds);
+    QFETCH(qint64, bytes);
+    ConversionJob job;
+    job.audio.bitRate = audio;
+    if (!video.isEmpty())
+        job.video = VideoParameters{QStringLiteral("h264"), video, {}, {}};
+    QCOMPARE(ConversionPass::expectedSize(job, seconds), bytes);
+}
+
+// A folder short of space pauses the pass before the entry starts; resume goes on with that
+// entry, and the next one is checked again.
+void tst_ConversionPass::lowSpacePausesBeforeTheEntry()
+{
+    Fixture f(1);
+    for (int i = 0; i < 3; ++i)
+        f.add(QStringLiteral("clip%1.avi").arg(i), succeeds(0));
+    qint64 space = 1000LL * 1000 * 1000;
+    QStringList asked;
+    f.pass.setSpaceCheck(true);
+    f.pass.setFreeSpace([&](const QString &folder) {
+        asked.append(folder);
+        return space;
+    });
+    QList<QList<QVariant>> lows;
+    QObject::connect(&f.pass,
+                     &ConversionPass::lowSpace,
+                     &f.context,
+                     [&](const QString &folder, qint64 needed, qint64 available) {
+                         lows.append({folder, needed, available});
+                     });
+    QObject::connect(&f.pass, &ConversionPass::entryEnded, &f.context, [&](int index) {
+        if (index == 0)
+            space = 50LL * 1000 * 1000;
+    });
+    f.start();
+    QTRY_COMPARE_WITH_TIMEOUT(lows.size(), 1, 10000);
+    const QString folder = QDir(f.out()).absolutePath();
+    QCOMPARE(lows.first(), (QList<QVariant>{folder, qint64(100000000), qint64(50000000)}));
+    QVERIFY(f.pass.isPaused());
+    QVERIFY(f.pass.isRunning());
+    QCOMPARE(f.pass.nextIndex(), 1);
+    QTest::qWait(300);
+    QCOMPARE(f.filtered(QStringLiteral("start")), QStringList{QStringLiteral("start 0")});
+
+    // The user goes on anyway: that entry starts; the next one is short of space again.
+    f.pass.resume();
+    QTRY_COMPARE_WITH_TIMEOUT(lows.size(), 2, 10000);
+    QCOMPARE(f.filtered(QStringLiteral("end")).size(), 2);
+    QCOMPARE(f.pass.nextIndex(), 2);
+    space = 1000LL * 1000 * 1000;
+    f.pass.resume();
+    QTRY_COMPARE_WITH_TIMEOUT(f.passes, 1, 10000);
+    QCOMPARE(f.filtered(QStringLiteral("finished")).size(), 3);
+    QCOMPARE(lows.size(), 2);
+    QVERIFY(!f.pass.isPaused());
+    QCOMPARE(asked.first(), folder);
+
+    // A stop while paused for space ends the pass at once.
+    Fixture g(1);
+    g.add(QStringLiteral("clip.avi"), succeeds(0));
+    g.pass.setSpaceCheck(true);
+    g.pass.setFreeSpace([](const QString &) { return qint64(1); });
+    g.start();
+    QVERIFY(g.pass.isPaused());
+    g.pass.stop();
+    QCOMPARE(g.passes, 1);
+    QVERIFY(!g.pass.isRunning());
+    QCOMPARE(g.outputs(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ConversionPass)

@@ -47,3 +47,14 @@ inline bool processRuns(qint64 pid)
     const QByteArray line = stat.readAll();
     return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
+
+// The state letter of a process as /proc shows it ('R', 'S', 'T' for stopped...); 0 when gone.
+inline char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype at = line.lastIndexOf(')') + 2;
+    return at > 1 && at < line.size() ? line.at(at) : 0;
+}

@@ -10,6 +10,7 @@
 #include "BatchStatus.h"
 #include "ConversionQueue.h"
 #include "DocumentList.h"
+#include "FileListModel.h"
 #include "MyDocument.h"
 #include "zul_menuctrl.h"
 #include "zul_winctrl.h"
@@ -131,6 +132,16 @@ void tst_screenshots::windowMidBatch()
                         .startsWith(QStringLiteral("File 2 of 5 · 00:41 elapsed · about ")));
     QVERIFY(window->statusBar()->isVisible());
     QVERIFY(!save(window, QStringLiteral("window-mid-batch.png")).isEmpty());
+
+    // Paused for a minute: the row reads "paused", the button "Resume", and the clock of the
+    // batch line stands still.
+    ctrl->action(Command::Pause)->trigger();
+    clock = 101000;
+    QTRY_VERIFY(window->findChild<QLabel *>(QStringLiteral("lbl_batch"))
+                        ->text()
+                        .startsWith(QStringLiteral("File 2 of 5 · 00:41 elapsed · about ")));
+    QCOMPARE(ctrl->datasource()->at(1).status(), QStringLiteral("paused"));
+    QVERIFY(!save(window, QStringLiteral("window-paused.png")).isEmpty());
 
     QFile open(gate);
     QVERIFY(open.open(QIODevice::WriteOnly));

@@ -126,6 +126,7 @@ void tst_winctrl_files::layoutContract()
                              "btn_clr",
                              "btn_run",
                              "btn_stop",
+                             "btn_pause",
                              "btn_browse",
                              "btn_open",
                              "btn_acceptSize",
@@ -366,10 +367,10 @@ void tst_winctrl_files::layoutAtDefaultSize()
     // Every control is on screen, inside the window, and none covers another.
     QList<QWidget *> controls;
     for (const char *name :
-         {"tableView", "btn_add",       "btn_rem",       "btn_clr",   "btn_run",
-          "btn_stop",  "indicator",     "ppbtn_setting", "txt_save",  "btn_browse",
-          "btn_open",  "ppbtn_channel", "sld_abr",       "txt_abr",   "sld_asr",
-          "txt_asr",   "sld_vbr",       "txt_vbr",       "ppbtn_fps", "ppbtn_size"}) {
+         {"tableView",     "btn_add",   "btn_rem",       "btn_clr",  "btn_run",    "btn_stop",
+          "btn_pause",     "indicator", "ppbtn_setting", "txt_save", "btn_browse", "btn_open",
+          "ppbtn_channel", "sld_abr",   "txt_abr",       "sld_asr",  "txt_asr",    "sld_vbr",
+          "txt_vbr",       "ppbtn_fps", "ppbtn_size"}) {
         QWidget *widget = child<QWidget>(name);
         QVERIFY2(widget && widget->isVisible(), name);
         const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
+
 #include <memory>
 #include <unistd.h>
 
@@ -286,6 +288,10 @@ void tst_winctrl_outcome::realReasonOnTheRow()
         // A big video bit rate fills 100 kB within the clip.
         auto *vbr = m_window.ctrl->window()->findChild<QSlider *>(QStringLiteral("sld_vbr"));
         vbr->setValue(vbr->maximum());
+        // The check before each entry would pause the pass for the small disk; this row is
+        // about a disk that fills while ffmpeg writes, so it is told there is room.
+        m_window.ctrl->conversionQueue()->setFreeSpace(
+                [](const QString &) { return std::numeric_limits<qint64>::max(); });
     }
     m_window.ctrl->addDatasourceItem(clip, QStringLiteral("00:00:08.00"));
     if (kind == QLatin1String("deleted"))

@@ -21,9 +21,9 @@ Q_DECLARE_METATYPE(CommandState::Pass)
 namespace {
 
 const char *const ButtonOf[CommandCount]
-        = {"btn_add", "btn_rem", "btn_clr", "btn_run", "btn_stop", "btn_open"};
+        = {"btn_add", "btn_rem", "btn_clr", "btn_run", "btn_stop", "btn_open", "btn_pause"};
 
-// The enabled commands as a word of on/off letters: add, rem, clr, run, stop, open.
+// The enabled commands as a word of on/off letters: add, rem, clr, run, stop, open, pause.
 QString word(const CommandSet &enabled)
 {
     QString letters;
@@ -112,20 +112,20 @@ void tst_windowcommands::rule_data()
     QTest::addColumn<bool>("stopRequested");
     QTest::addColumn<bool>("listEmpty");
     QTest::addColumn<bool>("rowsSelected");
-    QTest::addColumn<QString>("enabled"); // add rem clr run stop open
+    QTest::addColumn<QString>("enabled"); // add rem clr run stop open pause
 
     using P = CommandState::Pass;
-    QTest::newRow("idle, empty list") << P::Idle << false << true << false << "100001";
-    QTest::newRow("idle, entries") << P::Idle << false << false << false << "101101";
-    QTest::newRow("idle, selection") << P::Idle << false << false << true << "111101";
+    QTest::newRow("idle, empty list") << P::Idle << false << true << false << "1000010";
+    QTest::newRow("idle, entries") << P::Idle << false << false << false << "1011010";
+    QTest::newRow("idle, selection") << P::Idle << false << false << true << "1111010";
     // A probe pass disables nothing: the first probed entry brings Clear and Run.
-    QTest::newRow("probing, empty list") << P::Probing << false << true << false << "100001";
-    QTest::newRow("probing, entries") << P::Probing << false << false << false << "101101";
-    QTest::newRow("probing, selection") << P::Probing << false << false << true << "111101";
+    QTest::newRow("probing, empty list") << P::Probing << false << true << false << "1000010";
+    QTest::newRow("probing, entries") << P::Probing << false << false << false << "1011010";
+    QTest::newRow("probing, selection") << P::Probing << false << false << true << "1111010";
     // A conversion fixes the list: only Stop, whatever is selected.
-    QTest::newRow("converting") << P::Converting << false << false << false << "000011";
-    QTest::newRow("converting, selection") << P::Converting << false << false << true << "000011";
-    QTest::newRow("converting, stop asked") << P::Converting << true << false << true << "000011";
+    QTest::newRow("converting") << P::Converting << false << false << false << "0000111";
+    QTest::newRow("converting, selection") << P::Converting << false << false << true << "0000111";
+    QTest::newRow("converting, stop asked") << P::Converting << true << false << true << "0000110";
 }
 
 void tst_windowcommands::rule()
@@ -154,25 +154,25 @@ void tst_windowcommands::buttonsFollowTheActions()
         QCOMPARE(buttonWord(), QLatin1String(expected));
         QCOMPARE(word(enabledCommands(m_window.ctrl->commandState())), QLatin1String(expected));
     };
-    check("100001");
+    check("1000010");
     appendEntries(3);
-    check("101101");
+    check("1011010");
     table->selectRow(1);
-    check("111101");
+    check("1111010");
 
     m_window.ctrl->setExecPath(TestSupport::hangingTranscoder());
     m_window.ctrl->run();
     QVERIFY(m_window.ctrl->beRunning());
-    check("000011");
+    check("0000111");
     stopOnceStarted();
-    check("000011");
+    check("0000110");
     QTRY_VERIFY_WITH_TIMEOUT(!m_window.ctrl->beRunning(), 15000);
-    check("111101");
+    check("1111010");
 
     table->clearSelection();
-    check("101101");
+    check("1011010");
     m_window.ctrl->clear();
-    check("100001");
+    check("1000010");
 }
 
 void tst_windowcommands::buttonsTriggerTheActions()
