@@ -645,13 +645,8 @@ struct RealSetup
     // started through a script that puts "-readrate 1" before the input.
     void readAtNativeRate()
     {
-        const QString script = wrapperDir.filePath(QStringLiteral("ffmpeg-readrate"));
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nexec '" + TestSupport::realFfmpeg().toUtf8()
-                   + "' -readrate 1 \"$@\"\n");
-        file.close();
-        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        const QString script = TestSupport::realFfmpegAtNativeRate(wrapperDir.path());
+        QVERIFY(!script.isEmpty());
         queue->setTranscoder(script);
     }
 

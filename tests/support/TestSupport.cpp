@@ -98,6 +98,19 @@ QString realFfmpeg()
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
 }
 
+QString realFfmpegAtNativeRate(const QString &folder)
+{
+    const QString script = folder + QStringLiteral("/ffmpeg-readrate");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("#!/bin/sh\nexec '" + realFfmpeg().toUtf8() + "' -readrate 1 \"$@\"\n");
+    file.close();
+    if (!file.setPermissions(file.permissions() | QFile::ExeOwner))
+        return {};
+    return script;
+}
+
 QString realFfprobe()
 {
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));

@@ -43,6 +43,10 @@ QList<QStringList> recordedCalls(const QString &input);
 
 // The real ffmpeg and ffprobe; empty when missing.
 QString realFfmpeg();
+// A script in folder that runs the real ffmpeg reading its input at the input's own pace
+// ("-readrate 1"), so that a conversion stays busy for the clip's length however fast the
+// machine is. Empty when it could not be written.
+QString realFfmpegAtNativeRate(const QString &folder);
 QString realFfprobe();
 // True when tests that need the real ffmpeg must fail rather than skip (in CI).
 bool mustHaveFfmpeg();

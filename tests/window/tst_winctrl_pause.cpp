@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_winctrl_pause : public QObject
@@ -40,12 +41,16 @@ private:
                 .entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
+    QTemporaryDir m_wrapperDir;
     WindowFixture<ScriptedDialogs> m_window;
 };
 
 void tst_winctrl_pause::init()
 {
-    m_window.open(TestSupport::realFfmpeg());
+    // At the clips' own pace the first one is still converting when Pause is pressed, however
+    // fast the machine converts.
+    QVERIFY(m_wrapperDir.isValid());
+    m_window.open(TestSupport::realFfmpegAtNativeRate(m_wrapperDir.path()));
 }
 
 void tst_winctrl_pause::cleanup()
