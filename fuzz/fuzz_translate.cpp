@@ -26,13 +26,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fields.value(7), fields.value(8), fields.value(9), fields.value(10)};
 
     const QStringList launched = Transcoder::launchArguments(job);
-    const bool hasMuxer = !Transcoder::muxerForSuffix(job.suffix).isEmpty();
-    const qsizetype expected = 3 + 8 + (job.video ? 8 : 1) + 1 + (hasMuxer ? 2 : 0) + 1;
-    if (launched.size() != expected || launched.first() != QLatin1String("-nostdin")
+    if (launched.size() < 13 || launched.at(0) != QLatin1String("-nostdin")
         || launched.at(1) != QLatin1String("-i") || launched.at(2) != job.inputPath
-        || launched.at(4) != job.audio.codec || launched.last() != job.outputPath)
+        || launched.last() != job.outputPath)
         std::abort();
-    if (job.video && launched.at(12) != job.video->codec)
+    // The stream maps, tags and chapters in between are fixed words, so the first "-acodec"
+    // after the input is the codec's own, and the other values follow it in their places.
+    const qsizetype audio = launched.indexOf(QStringLiteral("-acodec"), 3);
+    if (audio < 0 || audio + 8 > launched.size() || launched.at(audio + 1) != job.audio.codec
+        || launched.at(audio + 2) != QLatin1String("-b:a")
+        || launched.at(audio + 4) != QLatin1String("-ac")
+        || launched.at(audio + 6) != QLatin1String("-ar")
+        || launched.at(audio + 7) != job.audio.sampleRate)
+        std::abort();
+    if (job.video
+        && (audio + 10 > launched.size() || launched.at(audio + 8) != QLatin1String("-vcodec")
+            || launched.at(audio + 9) != job.video->codec))
+        std::abort();
+    const QString muxer = Transcoder::muxerForSuffix(job.suffix);
+    const qsizetype end = launched.size() - 1;
+    if (muxer.isEmpty()
+                ? launched.at(end - 1) != QLatin1String("-y")
+                : (launched.at(end - 1) != muxer || launched.at(end - 2) != QLatin1String("-f")
+                   || launched.at(end - 3) != QLatin1String("-y")))
         std::abort();
     return 0;
 }
