@@ -144,27 +144,7 @@ void EntryVerdictTest::initTestCase()
 EntryConversion::Result
 EntryVerdictTest::convert(const QString &input, int format, const QString &folder)
 {
-    const QString title = ConverterDatabase::formatTitles().at(format);
-    const ControlValues controls = presetControls(title, folder, m_database->key(title));
-    MediumFile entry;
-    entry.fillName(input);
-    const ArgumentList::Build build = ArgumentList::build(
-            entry, controls, *m_database, QDateTime::currentDateTime(), [](const QString &path) {
-                return QFileInfo::exists(path);
-            });
-
-    OutputClaims claims;
-    EntryConversion conversion(TestSupport::realFfmpeg(), build.job, entry, claims);
-    std::optional<EntryConversion::Result> ended;
-    connect(&conversion,
-            &EntryConversion::ended,
-            this,
-            [&ended](const EntryConversion::Result &result) { ended = result; });
-    conversion.start();
-    QDeadlineTimer deadline(60000);
-    while (!ended && !deadline.hasExpired())
-        QTest::qWait(20);
-    return ended.value_or(EntryConversion::Result{});
+    return convertWithPreset(*m_database, input, format, folder);
 }
 
 void EntryVerdictTest::tinyInputsAreKept_data()
